@@ -1,0 +1,54 @@
+// Resource files: the resource root (the game folder), ordered search paths
+// with a cache of resolved names, whole-file reads and the writable path.
+#pragma once
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "base/CCData.h"
+#include "base/ccMacros.h"
+
+NS_CC_BEGIN
+
+class FileUtils {
+public:
+    static FileUtils* getInstance();
+    static void destroyInstance();
+
+    // The game folder; stored with a trailing "/". Resets the search paths to just the root.
+    void setDefaultResourceRootPath(const std::string& path);
+    const std::string& getDefaultResourceRootPath() const { return _defaultResRootPath; }
+
+    // The first search path (from the front) holding the file, through the cache of
+    // resolved names; an absolute path is returned as it is; "" when nothing is found.
+    std::string fullPathForFilename(const std::string& filename) const;
+    // Whole-file reads through fullPathForFilename; empty for a missing or unreadable file.
+    std::string getStringFromFile(const std::string& filename) const;
+    Data getDataFromFile(const std::string& filename) const;
+    bool isFileExist(const std::string& filename) const;
+    bool isDirectoryExist(const std::string& dirPath) const;
+    bool isAbsolutePath(const std::string& path) const;
+
+    // Clears the resolved-name cache; relative entries get the root in front, a
+    // trailing "/" is added, and the root is appended when no entry equals it.
+    void setSearchPaths(const std::vector<std::string>& searchPaths);
+    const std::vector<std::string>& getSearchPaths() const { return _searchPathArray; }
+    void addSearchPath(const std::string& path, bool front = false);
+
+    // A per-user data folder ending in "/", created when missing. setWritablePath overrides it.
+    std::string getWritablePath() const;
+    void setWritablePath(const std::string& path);
+
+    void purgeCachedEntries();
+
+private:
+    FileUtils();
+
+    std::string _defaultResRootPath;
+    std::vector<std::string> _searchPathArray;
+    std::string _writablePath;
+    mutable std::unordered_map<std::string, std::string> _fullPathCache;
+};
+
+NS_CC_END

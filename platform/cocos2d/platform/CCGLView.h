@@ -1,0 +1,93 @@
+// The engine's OpenGL view: a frame (in pixels) over a CCEAGLView surface, a
+// design resolution that scripts lay out against, and the policy that fits
+// the design area into the frame.
+#pragma once
+
+#include <string>
+
+#include "base/CCRef.h"
+#include "math/CCGeometry.h"
+
+class CCEAGLView;
+
+enum class ResolutionPolicy {
+    EXACT_FIT = 0,
+    NO_BORDER = 1,
+    SHOW_ALL = 2,
+    FIXED_HEIGHT = 3,
+    FIXED_WIDTH = 4,
+    UNKNOWN = 5,
+};
+
+NS_CC_BEGIN
+
+class GLViewProtocol : public Ref {
+public:
+    ~GLViewProtocol() override = default;
+
+    virtual bool isOpenGLReady() = 0;
+    virtual void swapBuffers() = 0;
+    virtual void end() = 0;
+
+    virtual const Size& getFrameSize() const { return _screenSize; }
+    virtual void setFrameSize(float width, float height);
+    // Ignored when width or height is 0. SHOW_ALL scales uniformly by the smaller of
+    // frame/design on each axis and centres the design area.
+    virtual void setDesignResolutionSize(float width, float height, ResolutionPolicy resolutionPolicy);
+    virtual const Size& getDesignResolutionSize() const { return _designResolutionSize; }
+    ResolutionPolicy getResolutionPolicy() const { return _resolutionPolicy; }
+    virtual Size getVisibleSize() const;
+    virtual Vec2 getVisibleOrigin() const;
+    // Viewport in pixels of the frame.
+    const Rect& getViewPortRect() const { return _viewPortRect; }
+    float getScaleX() const { return _scaleX; }
+    float getScaleY() const { return _scaleY; }
+    virtual void setViewName(const std::string& viewname) { _viewName = viewname; }
+    const std::string& getViewName() const { return _viewName; }
+
+protected:
+    void updateDesignResolutionSize();
+
+    Size _screenSize;
+    Size _designResolutionSize;
+    Rect _viewPortRect;
+    std::string _viewName;
+    float _scaleX = 1.0f;
+    float _scaleY = 1.0f;
+    ResolutionPolicy _resolutionPolicy = ResolutionPolicy::UNKNOWN;
+};
+
+class GLView : public GLViewProtocol {
+public:
+    // A new view with its own surface of the given size (a window, or headless when
+    // no display is there or headless mode is chosen). Autoreleased; null on failure.
+    static GLView* createWithRect(const std::string& viewName, Rect rect, float frameZoomFactor = 1.0f);
+    // Wraps a surface the platform shell made; frame and design size from its size. Autoreleased.
+    static GLView* createWithEAGLView(CCEAGLView* eaglview);
+
+    bool isOpenGLReady() override;
+    void swapBuffers() override;
+    void end() override;
+    CCEAGLView* getEAGLView() const { return _eaglview; }
+    // Reads the last drawn frame into a PNG file; false when it cannot.
+    bool saveFrameToPNG(const std::string& path);
+
+    // Touches from the surface, in frame pixels (top-left origin), converted to design coordinates.
+    void handleTouchesBegin(int num, intptr_t ids[], float xs[], float ys[]);
+    void handleTouchesMove(int num, intptr_t ids[], float xs[], float ys[]);
+    void handleTouchesEnd(int num, intptr_t ids[], float xs[], float ys[]);
+    // The last touch in design coordinates (bottom-left origin) and whether a touch is down.
+    const Vec2& getLastTouchLocation() const { return _lastTouch; }
+    bool isTouchDown() const { return _touchDown; }
+
+protected:
+    explicit GLView(CCEAGLView* eaglview, bool ownsView);
+    ~GLView() override;
+
+    CCEAGLView* _eaglview = nullptr;
+    bool _ownsView = false;
+    Vec2 _lastTouch;
+    bool _touchDown = false;
+};
+
+NS_CC_END

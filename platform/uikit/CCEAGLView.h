@@ -1,0 +1,92 @@
+// The OpenGL ES view: a GL ES 2.0 context with its render target, either a
+// desktop window (GLFW) or headless (EGL surfaceless, into a framebuffer
+// object). Window events are handed to the listeners below; touches go to the
+// touch delegate (the engine's GL view).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CGGeometry.h"
+#include "UIView.h"
+
+extern const char* const kEAGLColorFormatRGBA8;
+extern const char* const kEAGLColorFormatRGB565;
+#ifndef GL_DEPTH24_STENCIL8_OES
+#define GL_DEPTH24_STENCIL8_OES 0x88F0
+#endif
+
+// Receives touches in view pixels, top-left origin.
+class CCEAGLViewTouchDelegate {
+public:
+    virtual ~CCEAGLViewTouchDelegate() = default;
+    virtual void handleTouchesBegin(int num, intptr_t ids[], float xs[], float ys[]) = 0;
+    virtual void handleTouchesMove(int num, intptr_t ids[], float xs[], float ys[]) = 0;
+    virtual void handleTouchesEnd(int num, intptr_t ids[], float xs[], float ys[]) = 0;
+};
+
+class GLSurface;  // one back end: window or headless
+
+class CCEAGLView : public UIView {
+public:
+    // Which back end new views use. Automatic picks the window when a display is
+    // there (DISPLAY or WAYLAND_DISPLAY set) and headless otherwise.
+    enum class Backend { Automatic, Window, Headless };
+    static void setPreferredBackend(Backend backend);
+    static Backend getPreferredBackend();
+
+    // A view of the frame's size with its own current GL context; null (with a log line)
+    // when no context can be made. depthFormat 0 means no depth buffer.
+    static CCEAGLView* viewWithFrame(CGRect frame, const char* pixelFormat, unsigned int depthFormat,
+                                     bool preserveBackbuffer, void* sharegroup, bool multiSampling,
+                                     unsigned int numberOfSamples);
+    ~CCEAGLView() override;
+
+    void setMultipleTouchEnabled(bool enabled) { _multipleTouchEnabled = enabled; }
+    bool isMultipleTouchEnabled() const { return _multipleTouchEnabled; }
+    // Size of the render target in pixels.
+    int getWidth() const;
+    int getHeight() const;
+    bool isHeadless() const;
+    void setTitle(const std::string& title);
+    // Resizes the render target (a window is resized too).
+    void setFrameSize(int width, int height);
+
+    void makeCurrent();
+    // Presents the frame; headless, the frame stays in the framebuffer object for readPixels.
+    void swapBuffers();
+    // RGBA8888 rows, top row first, of the frame last drawn.
+    std::vector<unsigned char> readPixels() const;
+    uint64_t getPresentedFrames() const { return _presentedFrames; }
+
+    void setTouchDelegate(CCEAGLViewTouchDelegate* delegate) { _touchDelegate = delegate; }
+    CCEAGLViewTouchDelegate* getTouchDelegate() const { return _touchDelegate; }
+
+    // Window events (never raised headless). The shell maps them onto the app's lifecycle.
+    struct Listener {
+        std::function<void(bool focused)> focusChanged;
+        std::function<void(bool iconified)> iconifyChanged;
+        std::function<void()> closeRequested;
+        std::function<void(int width, int height)> resized;
+        std::function<void(int key)> keyPressed;  // GLFW key codes
+    };
+    void setListener(Listener listener) { _listener = std::move(listener); }
+    const Listener& getListener() const { return _listener; }
+
+    // Polls the window system for every view; calls listeners and the touch delegate.
+    static void pollEvents();
+
+private:
+    CCEAGLView();
+
+    std::unique_ptr<GLSurface> _surface;
+    CCEAGLViewTouchDelegate* _touchDelegate = nullptr;
+    Listener _listener;
+    bool _multipleTouchEnabled = false;
+    uint64_t _presentedFrames = 0;
+
+    friend class GLSurface;
+};
