@@ -83,7 +83,9 @@ private:
     // Runs fn on the main run loop after `refreshes` refreshes, with the delegate
     // current at that time (null when there is none).
     void deliverAfter(uint64_t refreshes, std::function<void(ChannelSdkDelegate*)> fn);
-    // A user was logged out: either by request or from the user centre.
+    // Puts the login screen up unless it is up already; it completes after kLoginRefreshes.
+    void openLoginScreen();
+    // The user was logged out, by request or from the user centre.
     void loggedOut();
 
     ChannelSdkDelegate* _delegate = nullptr;

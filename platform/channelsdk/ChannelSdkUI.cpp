@@ -1,0 +1,8 @@
+#include "ChannelSdkUI.h"
+
+#include "ChannelSdk.h"
+
+void ChannelSdkUI::checkGameUpdate()
+{
+    ChannelSdk::sharedInstance()->checkGameUpdate();
+}
