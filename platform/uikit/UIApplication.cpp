@@ -1,0 +1,273 @@
+#include "UIApplication.h"
+
+#include <csignal>
+#include <map>
+
+#include "CCEAGLView.h"
+#include "NSLog.h"
+#include "NSRunLoop.h"
+#include "NSString.h"
+#include "NSURL.h"
+#include "UIDevice.h"
+#include "UIViewController.h"
+#include "UIWindow.h"
+
+namespace {
+
+constexpr int kKeyM = 77;  // GLFW_KEY_M
+
+volatile std::sig_atomic_t g_memoryWarningSignalled = 0;
+
+void onMemoryWarningSignal(int)
+{
+    g_memoryWarningSignalled = 1;
+}
+
+std::map<std::string, std::function<UIApplicationDelegate*()>>& delegateClasses()
+{
+    static std::map<std::string, std::function<UIApplicationDelegate*()>> classes;
+    return classes;
+}
+
+UIInterfaceOrientation orientationForSize(float width, float height)
+{
+    return width > height ? UIInterfaceOrientationLandscapeRight : UIInterfaceOrientationPortrait;
+}
+
+}  // namespace
+
+void UIApplicationRegisterDelegateClass(const std::string& name, std::function<UIApplicationDelegate*()> factory)
+{
+    delegateClasses()[name] = std::move(factory);
+}
+
+UIApplication* UIApplication::sharedApplication()
+{
+    static UIApplication app;
+    return &app;
+}
+
+void UIApplication::noteMemoryWarningSignal()
+{
+    g_memoryWarningSignalled = 1;
+}
+
+void UIApplication::launch()
+{
+    if (_launched)
+        return;
+    _launched = true;
+    _state = UIApplicationState::Inactive;
+    _launchRefresh = NSRunLoop::mainRunLoop()->getRefreshCount();
+    if (_delegate)
+        _delegate->application_didFinishLaunchingWithOptions(this, nullptr);
+    if (_terminated)
+        return;
+
+    if (_keyWindow) {
+        const CGRect bounds = _keyWindow->bounds();
+        _orientation = orientationForSize(bounds.size.width, bounds.size.height);
+        if (UIViewController* controller = _keyWindow->rotatingViewController())
+            controller->setInterfaceOrientation(_orientation);
+    }
+    connectViews();
+
+    if (!_launchURL.empty())
+        openURL(_launchURL);
+    _state = UIApplicationState::Active;
+    if (_delegate)
+        _delegate->applicationDidBecomeActive(this);
+}
+
+void UIApplication::connectViews()
+{
+    if (_keyWindow == nullptr)
+        return;
+    bool windowed = false;
+    std::vector<UIView*> pending(_keyWindow->subviews().begin(), _keyWindow->subviews().end());
+    while (!pending.empty()) {
+        UIView* view = pending.back();
+        pending.pop_back();
+        if (auto* glView = dynamic_cast<CCEAGLView*>(view)) {
+            connectView(glView);
+            windowed = windowed || !glView->isHeadless();
+        }
+        pending.insert(pending.end(), view->subviews().begin(), view->subviews().end());
+    }
+    // A window follows the screen's refresh; headless frames run back to back.
+    NSRunLoop::mainRunLoop()->setPaced(windowed);
+}
+
+void UIApplication::connectView(CCEAGLView* view)
+{
+    CCEAGLView::Listener listener;
+    listener.focusChanged = [this](bool focused) { windowFocusChanged(focused); };
+    listener.iconifyChanged = [this](bool iconified) { windowIconifyChanged(iconified); };
+    listener.closeRequested = [this] { terminate(); };
+    listener.resized = [this](int width, int height) { windowResized(width, height); };
+    listener.keyPressed = [this](int key) { keyPressed(key); };
+    view->setListener(std::move(listener));
+}
+
+void UIApplication::windowFocusChanged(bool focused)
+{
+    if (_terminated || !_delegate)
+        return;
+    if (!focused && _state == UIApplicationState::Active) {
+        _state = UIApplicationState::Inactive;
+        _delegate->applicationWillResignActive(this);
+    } else if (focused && _state == UIApplicationState::Inactive) {
+        _state = UIApplicationState::Active;
+        _delegate->applicationDidBecomeActive(this);
+    }
+}
+
+void UIApplication::windowIconifyChanged(bool iconified)
+{
+    if (_terminated || !_delegate)
+        return;
+    if (iconified && _state != UIApplicationState::Background) {
+        // The phone resigns active before it moves an app to the background.
+        if (_state == UIApplicationState::Active)
+            _delegate->applicationWillResignActive(this);
+        _state = UIApplicationState::Background;
+        _delegate->applicationDidEnterBackground(this);
+    } else if (!iconified && _state == UIApplicationState::Background) {
+        _state = UIApplicationState::Inactive;
+        _delegate->applicationWillEnterForeground(this);
+        _state = UIApplicationState::Active;
+        _delegate->applicationDidBecomeActive(this);
+    }
+}
+
+bool UIApplication::controllerAllowsOrientation(UIViewController* controller, UIInterfaceOrientation orientation)
+{
+    if (controller == nullptr)
+        return false;
+    if (NSStringFloatValue(UIDevice::currentDevice()->systemVersion()) < 6.0f)
+        return controller->shouldAutorotateToInterfaceOrientation(orientation);
+    if (!controller->shouldAutorotate())
+        return false;
+    return (controller->supportedInterfaceOrientations() & (NSUInteger{1} << orientation)) != 0;
+}
+
+void UIApplication::windowResized(int width, int height)
+{
+    if (_terminated || _keyWindow == nullptr || width <= 0 || height <= 0 || width == height)
+        return;
+    const bool landscape = width > height;
+    if (_orientation != UIInterfaceOrientationUnknown && UIInterfaceOrientationIsLandscape(_orientation) == landscape)
+        return;  // same aspect: not a rotation
+
+    UIViewController* controller = _keyWindow->rotatingViewController();
+    const UIInterfaceOrientation candidates[2] = {
+        landscape ? UIInterfaceOrientationLandscapeRight : UIInterfaceOrientationPortrait,
+        landscape ? UIInterfaceOrientationLandscapeLeft : UIInterfaceOrientationPortraitUpsideDown,
+    };
+    UIInterfaceOrientation chosen = UIInterfaceOrientationUnknown;
+    for (UIInterfaceOrientation candidate : candidates) {
+        if (controllerAllowsOrientation(controller, candidate)) {
+            chosen = candidate;
+            break;
+        }
+    }
+    if (chosen == UIInterfaceOrientationUnknown)
+        return;  // the interface keeps its orientation
+
+    const UIInterfaceOrientation previous = _orientation;
+    _orientation = chosen;
+    controller->setInterfaceOrientation(chosen);
+    const CGRect frame = CGRectMake(0, 0, static_cast<float>(width), static_cast<float>(height));
+    _keyWindow->setFrame(frame);
+    if (UIView* view = controller->view()) {
+        view->setFrame(frame);
+        if (auto* glView = dynamic_cast<CCEAGLView*>(view))
+            glView->setFrameSize(width, height);
+    }
+    controller->didRotateFromInterfaceOrientation(previous);
+}
+
+void UIApplication::keyPressed(int key)
+{
+    if (key == kKeyM)
+        receiveMemoryWarning();
+}
+
+void UIApplication::receiveMemoryWarning()
+{
+    if (_terminated)
+        return;
+    if (_delegate)
+        _delegate->applicationDidReceiveMemoryWarning(this);
+    if (_keyWindow != nullptr) {
+        if (UIViewController* controller = _keyWindow->rotatingViewController())
+            controller->didReceiveMemoryWarning();
+    }
+}
+
+bool UIApplication::openURL(const std::string& text)
+{
+    std::unique_ptr<NSURL> url = NSURL::URLWithString(text);
+    if (!url || !_delegate || _terminated)
+        return false;
+    return _delegate->application_handleOpenURL(this, url.get());
+}
+
+void UIApplication::terminate()
+{
+    if (_terminated)
+        return;
+    _terminated = true;
+    if (_delegate)
+        _delegate->applicationWillTerminate(this);
+    NSRunLoop::mainRunLoop()->stop();
+}
+
+void UIApplication::refreshEnded()
+{
+    if (_terminateAfterRefreshes == 0 || !_launched)
+        return;
+    if (NSRunLoop::mainRunLoop()->getRefreshCount() - _launchRefresh >= _terminateAfterRefreshes)
+        terminate();
+}
+
+void UIApplication::pollEvents()
+{
+    CCEAGLView::pollEvents();
+    if (g_memoryWarningSignalled) {
+        g_memoryWarningSignalled = 0;
+        receiveMemoryWarning();
+    }
+}
+
+int UIApplicationMain(int, char*[], const char* principalClassName, const char* delegateClassName)
+{
+    if (principalClassName != nullptr && std::string(principalClassName) != "UIApplication") {
+        NSLog("UIApplicationMain: unknown application class %s", principalClassName);
+        return 1;
+    }
+    const std::string name = delegateClassName ? delegateClassName : "";
+    auto it = delegateClasses().find(name);
+    if (it == delegateClasses().end()) {
+        NSLog("UIApplicationMain: unknown delegate class %s", name.c_str());
+        return 1;
+    }
+
+    UIApplication* app = UIApplication::sharedApplication();
+    // The delegate lives as long as the process, as the phone's does.
+    app->setDelegate(it->second());
+
+    struct sigaction action {};
+    action.sa_handler = onMemoryWarningSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGUSR1, &action, nullptr);
+
+    NSRunLoop* loop = NSRunLoop::mainRunLoop();
+    loop->setEventPoller([app] { app->pollEvents(); });
+    loop->addIterationObserver([app] { app->refreshEnded(); });
+
+    app->launch();
+    if (!app->isTerminated())
+        loop->run();
+    return 0;
+}

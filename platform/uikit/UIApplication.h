@@ -1,0 +1,116 @@
+// The application object and its loop. UIApplicationMain creates the delegate
+// by class name, launches it, and runs the main run loop until the app
+// terminates. Desktop window events stand in for the phone's lifecycle:
+//   focus lost / gained        -> resign active / become active
+//   iconified / restored       -> (resign active,) background / foreground (, become active)
+//   close                      -> terminate
+//   resize across the aspect   -> a rotation, where the rotating view controller allows it
+//   key M, or SIGUSR1          -> memory warning
+// Everything runs on the main thread.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "UIApplicationDelegate.h"
+#include "UIInterfaceOrientation.h"
+
+class NSURL;
+class UIWindow;
+class CCEAGLView;
+
+enum class UIApplicationState { Active, Inactive, Background };
+
+class UIApplication {
+public:
+    static UIApplication* sharedApplication();
+
+    UIApplicationDelegate* delegate() const { return _delegate; }
+    // Not owned. UIApplicationMain sets the delegate it created; tests may set their own.
+    void setDelegate(UIApplicationDelegate* delegate) { _delegate = delegate; }
+
+    void setStatusBarHidden(bool hidden) { _statusBarHidden = hidden; }
+    bool isStatusBarHidden() const { return _statusBarHidden; }
+
+    UIWindow* keyWindow() const { return _keyWindow; }
+    void setKeyWindow(UIWindow* window) { _keyWindow = window; }
+
+    UIApplicationState applicationState() const { return _state; }
+    UIInterfaceOrientation statusBarOrientation() const { return _orientation; }
+
+    // Launch settings, given before UIApplicationMain.
+    // A URL handed to the delegate right after launch; empty for none.
+    void setLaunchURL(const std::string& url) { _launchURL = url; }
+    // Terminate after this many screen refreshes (0: run until closed).
+    void setTerminateAfterRefreshes(uint64_t refreshes) { _terminateAfterRefreshes = refreshes; }
+
+    // The launch as UIApplicationMain runs it: didFinishLaunchingWithOptions, the
+    // launch URL if any, then become active. Connects the key window's GL views
+    // to the event mapping above.
+    void launch();
+
+    // Lifecycle events; each takes effect only from a state where it makes sense
+    // (a second focus loss does not resign twice).
+    void windowFocusChanged(bool focused);
+    void windowIconifyChanged(bool iconified);
+    // A new size of the key window's content; a change between landscape and
+    // portrait aspect asks the rotating view controller, and on its yes resizes
+    // the views and reports didRotateFromInterfaceOrientation.
+    void windowResized(int width, int height);
+    // A key of the window (GLFW key codes); M raises a memory warning.
+    void keyPressed(int key);
+    void receiveMemoryWarning();
+    // Hands the URL to the delegate; returns its answer (false for an empty URL).
+    bool openURL(const std::string& url);
+    // applicationWillTerminate, then the run loop stops after the current iteration.
+    void terminate();
+    bool isTerminated() const { return _terminated; }
+
+    // Called at the start of every run-loop iteration: window events, a pending
+    // SIGUSR1, the refresh limit. UIApplicationMain installs it as the run loop's poller.
+    void pollEvents();
+    // Set from the SIGUSR1 handler; the memory warning follows at the next poll.
+    static void noteMemoryWarningSignal();
+    // Called after every run-loop iteration: terminates once the refresh limit is reached.
+    void refreshEnded();
+
+    // The answer a controller gives for a rotation to `orientation` on this system version.
+    static bool controllerAllowsOrientation(class UIViewController* controller, UIInterfaceOrientation orientation);
+
+private:
+    UIApplication() = default;
+    void connectViews();
+    void connectView(CCEAGLView* view);
+
+    UIApplicationDelegate* _delegate = nullptr;
+    UIWindow* _keyWindow = nullptr;
+    UIApplicationState _state = UIApplicationState::Inactive;
+    UIInterfaceOrientation _orientation = UIInterfaceOrientationUnknown;
+    std::string _launchURL;
+    uint64_t _terminateAfterRefreshes = 0;
+    uint64_t _launchRefresh = 0;
+    bool _statusBarHidden = false;
+    bool _launched = false;
+    bool _terminated = false;
+};
+
+// Registers a delegate class under its name, so that UIApplicationMain can
+// create it from the name as the phone's runtime does. Use one static
+// UIApplicationDelegateClass<T> object per class.
+void UIApplicationRegisterDelegateClass(const std::string& name, std::function<UIApplicationDelegate*()> factory);
+
+template <class T>
+struct UIApplicationDelegateClass {
+    explicit UIApplicationDelegateClass(const char* name)
+    {
+        UIApplicationRegisterDelegateClass(name, [] { return new T(); });
+    }
+};
+
+// Creates the application object (principalClassName: null or "UIApplication")
+// and one delegate of the named class, launches it and runs the main run loop
+// until the app terminates. Returns 0 then, 1 when the delegate class is unknown.
+// argc and argv are the process's; the app does not read them here.
+int UIApplicationMain(int argc, char* argv[], const char* principalClassName, const char* delegateClassName);
