@@ -16,14 +16,16 @@ public:
     static FileUtils* getInstance();
     static void destroyInstance();
 
-    // The game folder; stored with a trailing "/". Resets the search paths to just the root.
+    // The game folder; stored with a trailing "/", a relative one taken from the working
+    // directory. Resets the search paths to just the root.
     void setDefaultResourceRootPath(const std::string& path);
     const std::string& getDefaultResourceRootPath() const { return _defaultResRootPath; }
 
     // The first search path (from the front) holding the file, through the cache of
     // resolved names; an absolute path is returned as it is; "" when nothing is found.
     std::string fullPathForFilename(const std::string& filename) const;
-    // Whole-file reads through fullPathForFilename; empty for a missing or unreadable file.
+    // Whole-file reads through fullPathForFilename; empty for a missing or unreadable
+    // file, and for one over 256 MiB (with a log line).
     std::string getStringFromFile(const std::string& filename) const;
     Data getDataFromFile(const std::string& filename) const;
     bool isFileExist(const std::string& filename) const;
@@ -34,9 +36,12 @@ public:
     // trailing "/" is added, and the root is appended when no entry equals it.
     void setSearchPaths(const std::vector<std::string>& searchPaths);
     const std::vector<std::string>& getSearchPaths() const { return _searchPathArray; }
+    // The same rules as setSearchPaths, applied to the list with `path` added.
     void addSearchPath(const std::string& path, bool front = false);
 
-    // A per-user data folder ending in "/", created when missing. setWritablePath overrides it.
+    // A per-user data folder ending in "/", created when missing: $LANTERNFALL_WRITABLE_PATH
+    // when set, else $XDG_DATA_HOME/lanternfall/ or ~/.local/share/lanternfall/.
+    // setWritablePath overrides them all; an empty path restores them.
     std::string getWritablePath() const;
     void setWritablePath(const std::string& path);
 
