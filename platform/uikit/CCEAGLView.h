@@ -55,7 +55,11 @@ public:
     // Resizes the render target (a window is resized too).
     void setFrameSize(int width, int height);
 
-    void makeCurrent();
+    // Makes this view's context current; false when it cannot.
+    bool makeCurrent();
+    // The view whose context was last made current (creation makes it current too);
+    // null when there is none, e.g. before any view exists or after it is gone.
+    static CCEAGLView* getCurrentView();
     // Presents the frame; headless, the frame stays in the framebuffer object for readPixels.
     void swapBuffers();
     // RGBA8888 rows, top row first, of the frame last drawn.

@@ -3,6 +3,8 @@
 // renderer, and a per-frame update that the scheduler calls while it runs.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -123,6 +125,8 @@ public:
 protected:
     Node();
     virtual ~Node();
+    // Orders the children by local Z (stable) when an addition or a Z change asks for it.
+    void sortChildren();
 
     Vec2 _position;
     float _positionZ = 0.0f;

@@ -88,7 +88,9 @@ private:
 
     double _animationInterval = 1.0 / 60.0;
     double _oldAnimationInterval = 1.0 / 60.0;
-    bool _invalid = true;  // animation stopped until startAnimation
+    // Animation stopped. A new director's animation is not stopped, so the first
+    // setAnimationInterval already starts the frame driver.
+    bool _invalid = false;
     bool _paused = false;
     bool _displayStats = false;
     bool _nextDeltaTimeZero = false;

@@ -21,6 +21,7 @@ public:
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);
     bool isTargetPaused(Node* target) const;
+    bool isScheduled(Node* target) const;
 
     // A Lua function (by its handler id in the script engine) called every `interval`
     // seconds (every frame for 0). Returns the entry id.
@@ -49,8 +50,11 @@ private:
     };
     std::vector<UpdateEntry> _updates;
     std::vector<ScriptEntry> _scriptEntries;
+    static void callUpdate(Node* target, float dt);
+
     unsigned int _nextScriptEntryId = 1;
     bool _updating = false;
+    bool _pendingSort = false;
     float _timeScale = 1.0f;
 };
 

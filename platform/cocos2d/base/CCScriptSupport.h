@@ -27,6 +27,8 @@ class ScriptEngineManager {
 public:
     static ScriptEngineManager* getInstance();
     static void destroyInstance();  // deletes the script engine in use
+    // The manager if one exists; never creates it (for code that runs during shutdown).
+    static ScriptEngineManager* getInstanceIfExists();
 
     ScriptEngineProtocol* getScriptEngine() { return _scriptEngine; }
     // Takes ownership; a previous engine is deleted.

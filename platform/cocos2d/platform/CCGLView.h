@@ -3,12 +3,12 @@
 // the design area into the frame.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "base/CCRef.h"
+#include "CCEAGLView.h"
 #include "math/CCGeometry.h"
-
-class CCEAGLView;
 
 enum class ResolutionPolicy {
     EXACT_FIT = 0,
@@ -57,7 +57,7 @@ protected:
     ResolutionPolicy _resolutionPolicy = ResolutionPolicy::UNKNOWN;
 };
 
-class GLView : public GLViewProtocol {
+class GLView : public GLViewProtocol, public CCEAGLViewTouchDelegate {
 public:
     // A new view with its own surface of the given size (a window, or headless when
     // no display is there or headless mode is chosen). Autoreleased; null on failure.
@@ -66,6 +66,8 @@ public:
     static GLView* createWithEAGLView(CCEAGLView* eaglview);
 
     bool isOpenGLReady() override;
+    // Makes the surface's context current (before drawing a frame).
+    void makeCurrent();
     void swapBuffers() override;
     void end() override;
     CCEAGLView* getEAGLView() const { return _eaglview; }
@@ -73,9 +75,11 @@ public:
     bool saveFrameToPNG(const std::string& path);
 
     // Touches from the surface, in frame pixels (top-left origin), converted to design coordinates.
-    void handleTouchesBegin(int num, intptr_t ids[], float xs[], float ys[]);
-    void handleTouchesMove(int num, intptr_t ids[], float xs[], float ys[]);
-    void handleTouchesEnd(int num, intptr_t ids[], float xs[], float ys[]);
+    void handleTouchesBegin(int num, intptr_t ids[], float xs[], float ys[]) override;
+    void handleTouchesMove(int num, intptr_t ids[], float xs[], float ys[]) override;
+    void handleTouchesEnd(int num, intptr_t ids[], float xs[], float ys[]) override;
+    // A point in frame pixels (top-left origin) in design coordinates (bottom-left origin).
+    Vec2 convertToDesign(float x, float y) const;
     // The last touch in design coordinates (bottom-left origin) and whether a touch is down.
     const Vec2& getLastTouchLocation() const { return _lastTouch; }
     bool isTouchDown() const { return _touchDown; }

@@ -12,9 +12,12 @@ class GLProgram;
 
 class GLProgramState : public Ref {
 public:
+    // Null, with a log line, when the program cannot be built (no GL context yet).
     static GLProgramState* getOrCreateWithGLProgramName(const std::string& glProgramName);
     static GLProgramState* getOrCreateWithGLProgram(GLProgram* glprogram);
     GLProgram* getGLProgram() const { return _glprogram; }
+    // Forgets the shared states (when the programs they use go away with their context).
+    static void purgeCache();
 
 protected:
     GLProgramState() = default;

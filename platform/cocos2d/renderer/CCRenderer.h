@@ -3,8 +3,12 @@
 // Counts draw calls and vertices for the statistics display.
 #pragma once
 
+#include <sys/types.h>
+
+#include <cstddef>
 #include <vector>
 
+#include "base/ccTypes.h"
 #include "renderer/CCRenderCommand.h"
 
 NS_CC_BEGIN
@@ -17,7 +21,11 @@ public:
     void addCommand(RenderCommand* command);
     // Runs and empties the queue. The counters keep this frame's totals until clearDrawStats.
     void render();
-    void clear();  // clears the colour buffer with the clear colour
+    void clear();  // clears the colour and depth buffers with the clear colour
+    void setClearColor(const Color4F& color) { _clearColor = color; }
+    const Color4F& getClearColor() const { return _clearColor; }
+    // Drops the queued commands without running them (no GL context, shutdown).
+    void discardQueue() { _queue.clear(); }
     void clearDrawStats() { _drawnBatches = _drawnVertices = 0; }
 
     void addDrawnBatches(ssize_t number) { _drawnBatches += number; }
@@ -30,6 +38,7 @@ private:
     std::vector<RenderCommand*> _queue;
     ssize_t _drawnBatches = 0;
     ssize_t _drawnVertices = 0;
+    Color4F _clearColor{0.0f, 0.0f, 0.0f, 1.0f};
 };
 
 NS_CC_END

@@ -2,6 +2,8 @@
 // director's main loop every (int)(interval * 60) screen refreshes.
 #pragma once
 
+#include <vector>
+
 class CADisplayLink;
 
 class CCDirectorCaller {
@@ -19,7 +21,10 @@ public:
 private:
     CCDirectorCaller() = default;
     void doCaller();
+    void deleteRetiredLinks();
 
     CADisplayLink* _displayLink = nullptr;
     int _frameInterval = 1;
+    // Invalidated links, deleted later: a link may be stopped from inside its own callback.
+    std::vector<CADisplayLink*> _retiredLinks;
 };

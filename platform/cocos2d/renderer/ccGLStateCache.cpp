@@ -1,0 +1,103 @@
+#include "renderer/ccGLStateCache.h"
+
+NS_CC_BEGIN
+
+namespace {
+
+// The cache's picture of the current context; invalidateStateCache forgets it.
+struct GLStateCache {
+    GLuint program = 0;
+    uint32_t attribFlags = 0;
+    GLenum blendSrc = GL_ONE;
+    GLenum blendDst = GL_ZERO;
+    bool blendKnown = false;
+    GLuint boundTexture = 0;
+    bool textureKnown = false;
+};
+
+GLStateCache& state()
+{
+    static GLStateCache s;
+    return s;
+}
+
+}  // namespace
+
+namespace GL {
+
+void invalidateStateCache()
+{
+    GLStateCache& s = state();
+    // Called when a context is made or goes away: a fresh context uses no program and
+    // has every attribute array off. Makes no GL call, so it is safe without a context.
+    s.program = 0;
+    s.attribFlags = 0;
+    s.blendKnown = false;
+    s.textureKnown = false;
+}
+
+void useProgram(GLuint program)
+{
+    if (program == state().program)
+        return;
+    state().program = program;
+    glUseProgram(program);
+}
+
+void enableVertexAttribs(uint32_t flags)
+{
+    GLStateCache& s = state();
+    for (int i = 0; i < 3; ++i) {
+        const uint32_t bit = 1u << i;
+        const bool wanted = (flags & bit) != 0;
+        const bool enabled = (s.attribFlags & bit) != 0;
+        if (wanted == enabled)
+            continue;
+        if (wanted)
+            glEnableVertexAttribArray(static_cast<GLuint>(i));
+        else
+            glDisableVertexAttribArray(static_cast<GLuint>(i));
+    }
+    s.attribFlags = flags & 7u;
+}
+
+void blendFunc(GLenum sfactor, GLenum dfactor)
+{
+    GLStateCache& s = state();
+    if (s.blendKnown && s.blendSrc == sfactor && s.blendDst == dfactor)
+        return;
+    s.blendKnown = true;
+    s.blendSrc = sfactor;
+    s.blendDst = dfactor;
+    if (sfactor == GL_ONE && dfactor == GL_ZERO) {
+        glDisable(GL_BLEND);
+    } else {
+        glEnable(GL_BLEND);
+        glBlendFunc(sfactor, dfactor);
+    }
+}
+
+void bindTexture2D(GLuint textureId)
+{
+    GLStateCache& s = state();
+    if (s.textureKnown && s.boundTexture == textureId)
+        return;
+    s.textureKnown = true;
+    s.boundTexture = textureId;
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, textureId);
+}
+
+void deleteTexture(GLuint textureId)
+{
+    GLStateCache& s = state();
+    if (s.textureKnown && s.boundTexture == textureId) {
+        s.boundTexture = 0;
+        s.textureKnown = false;
+    }
+    glDeleteTextures(1, &textureId);
+}
+
+}  // namespace GL
+
+NS_CC_END
