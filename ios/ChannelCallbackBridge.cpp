@@ -1,0 +1,76 @@
+#include "ChannelCallbackBridge.h"
+
+#include "CCLuaEngine.h"
+#include "ChannelSdk.h"
+#include "NSLog.h"
+
+namespace {
+
+const char* const kCallError = "call lua function error";
+
+// The engine's one Lua state, fetched anew for every callback: the bridge keeps
+// nothing between callbacks. Null when the Lua engine is not up.
+lua_State* currentLuaState()
+{
+    cocos2d::LuaEngine* engine = cocos2d::LuaEngine::getInstance();
+    if (!engine)
+        return nullptr;
+    cocos2d::LuaStack* stack = engine->getLuaStack();
+    return stack ? stack->getLuaState() : nullptr;
+}
+
+}  // namespace
+
+ChannelCallbackBridge* ChannelCallbackBridge::Instance()
+{
+    static ChannelCallbackBridge* instance = new ChannelCallbackBridge();
+    return instance;
+}
+
+void ChannelCallbackBridge::registerCallback()
+{
+    ChannelSdk::sharedInstance()->setDelegate(this);
+}
+
+void ChannelCallbackBridge::onLoginToken(const std::string* token)
+{
+    lua_State* L = currentLuaState();
+    if (!L) {
+        NSLog("%s", kCallError);
+        return;
+    }
+    lua_getfield(L, LUA_GLOBALSINDEX, "platformvalidateOK");
+    lua_pushnumber(L, 1);
+    // Up to the first NUL, as the platform's UTF-8 view of a string gives it; no token pushes nil.
+    lua_pushstring(L, token ? token->c_str() : nullptr);
+    if (lua_pcall(L, 2, 1, 0) != 0)
+        NSLog("%s", kCallError);
+    // The result on success, the error message on failure: either way one value.
+    lua_pop(L, 1);
+}
+
+void ChannelCallbackBridge::onLogoff()
+{
+    lua_State* L = currentLuaState();
+    if (!L) {
+        NSLog("%s", kCallError);
+        return;
+    }
+    lua_getfield(L, LUA_GLOBALSINDEX, "logout");
+    if (lua_pcall(L, 0, 0, 0) != 0) {
+        NSLog("%s", kCallError);
+        lua_pop(L, 1);
+    }
+}
+
+void ChannelCallbackBridge::onWebViewClosed(int)
+{
+    NSLog("WebView is closed!");
+}
+
+void ChannelCallbackBridge::onPageViewClosed(int) {}
+
+void ChannelCallbackBridge::onUpdateCheckPassed()
+{
+    NSLog("验证游戏版本完毕回调");
+}
