@@ -1,0 +1,100 @@
+#include "lua_file_globals.h"
+
+#include <ftw.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/CCFileUtils.h"
+#include "tolua++.h"
+
+namespace {
+
+// A path argument: a string, or a number in its Lua string form. Anything else
+// (nil, a boolean, a table) is no path.
+bool pathArgument(lua_State* L, int lo, std::string* path)
+{
+    const int type = lua_type(L, lo);
+    if (type != LUA_TSTRING && type != LUA_TNUMBER)
+        return false;
+    size_t len = 0;
+    const char* s = lua_tolstring(L, lo, &len);
+    path->assign(s, len);
+    return true;
+}
+
+// Visited children first (FTW_DEPTH), links reported as links (FTW_PHYS).
+int removeEntry(const char* path, const struct stat*, int typeflag, struct FTW*)
+{
+    if (typeflag == FTW_DP || typeflag == FTW_DNR)
+        rmdir(path);
+    else
+        unlink(path);
+    return 0;  // go on: remove as much as can be removed
+}
+
+}  // namespace
+
+int lua_createDownloadDir(lua_State* L)
+{
+    if (L == nullptr)
+        return 0;
+    if (lua_gettop(L) != 0)
+        return 0;
+    const std::string path = cocos2d::FileUtils::getInstance()->getWritablePath() + "tmpdir";
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        mkdir(path.c_str(), 0777);
+    lua_pushlstring(L, path.data(), path.size());
+    return 1;
+}
+
+int lua_deleteDownloadDir(lua_State* L)
+{
+    if (L == nullptr)
+        return 0;
+    if (lua_gettop(L) != 1)
+        return 0;
+    std::string path;
+    if (!pathArgument(L, 1, &path) || path.empty() || path.find('\0') != std::string::npos)
+        return 0;
+    nftw(path.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+    return 0;
+}
+
+int lua_addSearchPath(lua_State* L)
+{
+    if (L == nullptr)
+        return 0;
+    if (lua_gettop(L) != 2)
+        return 0;
+    std::string path;
+    if (!pathArgument(L, 1, &path))
+        return 0;
+    const bool front = tolua_toboolean(L, 2, 0) != 0;
+    cocos2d::FileUtils* fileUtils = cocos2d::FileUtils::getInstance();
+    std::vector<std::string> searchPaths = fileUtils->getSearchPaths();
+    if (front)
+        searchPaths.insert(searchPaths.begin(), path);
+    else
+        searchPaths.push_back(path);
+    fileUtils->setSearchPaths(searchPaths);
+    return 0;
+}
+
+int register_file_globals(lua_State* L)
+{
+    if (L == nullptr)
+        return 0;
+    tolua_open(L);
+    tolua_module(L, nullptr, 0);
+    tolua_beginmodule(L, nullptr);
+    tolua_function(L, "createDownloadDir", lua_createDownloadDir);
+    tolua_function(L, "deleteDownloadDir", lua_deleteDownloadDir);
+    tolua_function(L, "addSearchPath", lua_addSearchPath);
+    tolua_endmodule(L);
+    return 0;
+}

@@ -1,0 +1,272 @@
+#include "CCLuaStack.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+extern "C" {
+#include "lauxlib.h"
+#include "lualib.h"
+}
+
+#include "Cocos2dxLuaLoader.h"
+#include "LuaScriptHandlers.h"
+#include "lua_cocos2dx_bindings.h"
+#include "tolua++.h"
+#include "xxtea.h"
+#include "base/CCConsole.h"
+
+NS_CC_BEGIN
+
+namespace {
+
+#ifdef LANTERNFALL_SYSTEM_ALLOCATOR
+// The C library's heap, so that sanitizers see every Lua allocation.
+void* systemAllocator(void*, void* block, size_t, size_t newSize)
+{
+    if (newSize == 0) {
+        std::free(block);
+        return nullptr;
+    }
+    return std::realloc(block, newSize);
+}
+#endif
+
+// Error handler of every protected call: the message followed by the Lua traceback.
+int tracebackHandler(lua_State* L)
+{
+    const char* message = lua_tostring(L, 1);
+    if (message == nullptr) {
+        if (!lua_isnoneornil(L, 1) && luaL_callmeta(L, 1, "__tostring") && lua_isstring(L, -1))
+            return 1;
+        lua_pushfstring(L, "(error object is a %s value)", luaL_typename(L, 1));
+        message = lua_tostring(L, -1);
+    }
+    luaL_traceback(L, L, message, 1);
+    return 1;
+}
+
+// print: the arguments through tostring, tab-separated, as one engine log line.
+int luaPrint(lua_State* L)
+{
+    const int n = lua_gettop(L);
+    bool failed = false;
+    {
+        std::string line;
+        lua_getglobal(L, "tostring");
+        for (int i = 1; i <= n && !failed; ++i) {
+            lua_pushvalue(L, -1);
+            lua_pushvalue(L, i);
+            lua_call(L, 1, 1);
+            size_t len = 0;
+            const char* s = lua_tolstring(L, -1, &len);
+            if (s == nullptr) {
+                failed = true;
+                break;
+            }
+            if (i > 1)
+                line += '\t';
+            line.append(s, len);
+            lua_pop(L, 1);
+        }
+        if (!failed)
+            log("%s", line.c_str());
+    }
+    if (failed)
+        return luaL_error(L, LUA_QL("tostring") " must return a string to " LUA_QL("print"));
+    return 0;
+}
+
+}  // namespace
+
+LuaStack* LuaStack::create()
+{
+    LuaStack* stack = new LuaStack();
+    stack->init();
+    stack->autorelease();
+    return stack;
+}
+
+bool LuaStack::init()
+{
+#ifdef LANTERNFALL_SYSTEM_ALLOCATOR
+    _state = lua_newstate(systemAllocator, nullptr);
+    if (_state == nullptr) {
+        // Some LuaJIT builds only run on their own allocator.
+        log("LuaStack: the system allocator was refused; using LuaJIT's own");
+        _state = luaL_newstate();
+    }
+#else
+    _state = luaL_newstate();
+#endif
+    if (_state == nullptr)
+        return false;
+    luaL_openlibs(_state);
+    tolua_open(_state);
+    lua_register(_state, "print", luaPrint);
+    register_all_cocos2dx(_state);
+    register_all_cocos2dx_studio(_state);
+    addLuaLoader(cocos2dx_lua_loader);
+    lua_settop(_state, 0);
+    return true;
+}
+
+LuaStack::~LuaStack()
+{
+    if (_state != nullptr) {
+        _closing = true;
+        lua_close(_state);
+        _state = nullptr;
+    }
+    cleanupXXTEAKeyAndSign();
+}
+
+void LuaStack::setXXTEAKeyAndSign(const char* key, int keyLen, const char* sign, int signLen)
+{
+    cleanupXXTEAKeyAndSign();
+    if (key == nullptr || keyLen <= 0 || sign == nullptr || signLen <= 0)
+        return;
+    _xxteaKey.assign(key, static_cast<size_t>(keyLen));
+    _xxteaSign.assign(sign, static_cast<size_t>(signLen));
+    _xxteaEnabled = true;
+}
+
+void LuaStack::cleanupXXTEAKeyAndSign()
+{
+    // Overwritten before release: the key should not linger in freed memory.
+    std::fill(_xxteaKey.begin(), _xxteaKey.end(), '\0');
+    _xxteaKey.clear();
+    _xxteaSign.clear();
+    _xxteaEnabled = false;
+}
+
+int LuaStack::luaLoadBuffer(lua_State* L, const char* chunk, size_t chunkSize, const char* chunkName)
+{
+    if (_xxteaEnabled && chunkSize >= _xxteaSign.size() &&
+        std::memcmp(chunk, _xxteaSign.data(), _xxteaSign.size()) == 0) {
+        std::vector<unsigned char> plain;
+        const bool ok = xxtea::decrypt(reinterpret_cast<const unsigned char*>(chunk) + _xxteaSign.size(),
+                                       chunkSize - _xxteaSign.size(),
+                                       reinterpret_cast<const unsigned char*>(_xxteaKey.data()), _xxteaKey.size(),
+                                       &plain);
+        if (!ok) {
+            lua_pushfstring(L, "%s: enciphered data is truncated, damaged or made with another key",
+                            chunkName[0] == '@' ? chunkName + 1 : chunkName);
+            return LUA_ERRSYNTAX;
+        }
+        return luaL_loadbuffer(L, reinterpret_cast<const char*>(plain.data()), plain.size(), chunkName);
+    }
+    return luaL_loadbuffer(L, chunk, chunkSize, chunkName);
+}
+
+int LuaStack::executeFunction(int numArgs, const char* what)
+{
+    lua_State* L = _state;
+    const int functionIndex = lua_gettop(L) - numArgs;
+    lua_pushcfunction(L, tracebackHandler);
+    lua_insert(L, functionIndex);
+    const int status = lua_pcall(L, numArgs, 0, functionIndex);
+    if (status != 0) {
+        log("[LUA ERROR] %s: %s", what, lua_tostring(L, -1) ? lua_tostring(L, -1) : "(no message)");
+        lua_pop(L, 1);
+    }
+    lua_remove(L, functionIndex);
+    return status;
+}
+
+int LuaStack::executeScriptFile(const char* filename)
+{
+    if (_state == nullptr || filename == nullptr)
+        return 1;
+    // require through the function itself: the file name is never parsed as code.
+    lua_getglobal(_state, "require");
+    lua_pushstring(_state, filename);
+    return executeFunction(1, filename);
+}
+
+int LuaStack::executeString(const char* codes)
+{
+    if (_state == nullptr || codes == nullptr)
+        return 1;
+    const int status = luaL_loadbuffer(_state, codes, std::strlen(codes), "[string]");
+    if (status != 0) {
+        log("[LUA ERROR] [string]: %s", lua_tostring(_state, -1));
+        lua_pop(_state, 1);
+        return status;
+    }
+    return executeFunction(0, "[string]");
+}
+
+int LuaStack::executeGlobalFunction(const char* functionName)
+{
+    if (_state == nullptr || functionName == nullptr)
+        return 1;
+    lua_getglobal(_state, functionName);
+    if (!lua_isfunction(_state, -1)) {
+        log("[LUA ERROR] global function '%s' does not exist", functionName);
+        lua_pop(_state, 1);
+        return 1;
+    }
+    return executeFunction(0, functionName);
+}
+
+int LuaStack::addHandler(int lo)
+{
+    return _state ? luaval_add_handler(_state, lo) : 0;
+}
+
+void LuaStack::pushHandler(int handler)
+{
+    luaval_push_handler(_state, handler);
+}
+
+void LuaStack::removeScriptHandler(int handler)
+{
+    if (_state == nullptr || _closing)
+        return;
+    luaval_remove_handler(_state, handler);
+}
+
+int LuaStack::executeFunctionByHandler(int handler, int numArgs)
+{
+    if (_state == nullptr)
+        return 1;
+    pushHandler(handler);
+    if (!lua_isfunction(_state, -1)) {
+        // A handler of an earlier state, or one already removed: nothing to call.
+        lua_pop(_state, 1 + numArgs);
+        return 1;
+    }
+    lua_insert(_state, -(numArgs + 1));
+    char what[32];
+    std::snprintf(what, sizeof what, "handler %d", handler);
+    return executeFunction(numArgs, what);
+}
+
+void LuaStack::addLuaLoader(lua_CFunction func)
+{
+    if (_state == nullptr || func == nullptr)
+        return;
+    lua_State* L = _state;
+    lua_getglobal(L, "package");
+    lua_getfield(L, -1, "loaders");
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 2);
+        return;
+    }
+    // After package.preload (so preloaded modules still win), before the file loaders.
+    const int count = static_cast<int>(lua_objlen(L, -1));
+    for (int i = count; i >= 2; --i) {
+        lua_rawgeti(L, -1, i);
+        lua_rawseti(L, -2, i + 1);
+    }
+    lua_pushlightuserdata(L, this);
+    lua_pushcclosure(L, func, 1);
+    lua_rawseti(L, -2, 2);
+    lua_pop(L, 2);
+}
+
+NS_CC_END

@@ -1,0 +1,10 @@
+// The engine's package loader: finds a module along the resource search paths,
+// ".luac" before ".lua", and loads it through its LuaStack (deciphering it when
+// it carries the sign). Its first upvalue is that LuaStack.
+#pragma once
+
+extern "C" {
+#include "lua.h"
+}
+
+int cocos2dx_lua_loader(lua_State* L);
