@@ -1,5 +1,7 @@
 #include "LuaTestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include "CCLuaEngine.h"
 #include "tolua++.h"
 #include "lua_PlatformManager.h"
@@ -23,6 +25,14 @@ std::string runChunk(lua_State* L, const std::string& code, bool wantValue)
     lua_settop(L, top);
     return result;
 }
+
+// Closes the engine's Lua state once every test has run, so that nothing it holds outlives the tests.
+class LuaEngineEnvironment : public ::testing::Environment {
+public:
+    void TearDown() override { cocos2d::LuaEngine::destroyInstance(); }
+};
+
+const auto* const kLuaEngineEnvironment = ::testing::AddGlobalTestEnvironment(new LuaEngineEnvironment);
 
 }  // namespace
 
