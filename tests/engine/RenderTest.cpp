@@ -1,0 +1,294 @@
+// The GL path, headless: views and the show-all fit, drawing through the
+// director and renderer into the EGL framebuffer, textures and the texture cache.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "2d/CCNode.h"
+#include "2d/CCScene.h"
+#include "EngineTestSupport.h"
+#include "platform/CCFileUtils.h"
+#include "platform/CCImage.h"
+#include "renderer/CCCustomCommand.h"
+#include "renderer/CCGLProgram.h"
+#include "renderer/CCGLProgramState.h"
+#include "renderer/CCRenderer.h"
+#include "renderer/CCTextureCache.h"
+#include "renderer/ccGLStateCache.h"
+
+USING_NS_CC;
+
+namespace {
+
+using RenderTest = EngineTest;
+
+struct Pixel {
+    int r, g, b, a;
+};
+
+Pixel pixelAt(const std::vector<unsigned char>& rgba, int width, int x, int yFromTop)
+{
+    const size_t i = (static_cast<size_t>(yFromTop) * width + x) * 4;
+    return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
+}
+
+// A node whose draw queues one command that fills its content rectangle with one
+// colour, through the engine's position-colour program, or samples a texture.
+class QuadNode : public Node {
+public:
+    static QuadNode* create(const Color4B& colour, const Size& size, Texture2D* texture = nullptr)
+    {
+        auto* node = new QuadNode();
+        node->_colour = colour;
+        node->_texture = texture;
+        node->setContentSize(size);
+        const char* program =
+            texture ? GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR : GLProgram::SHADER_NAME_POSITION_COLOR;
+        node->setGLProgramState(GLProgramState::getOrCreateWithGLProgramName(program));
+        node->autorelease();
+        return node;
+    }
+
+    void draw(Renderer* renderer, const Mat4& transform, uint32_t) override
+    {
+        _command.init(_globalZOrder);
+        _command.func = [this, transform] { onDraw(transform); };
+        renderer->addCommand(&_command);
+    }
+
+private:
+    void onDraw(const Mat4& transform)
+    {
+        GLProgram* program = getGLProgram();
+        ASSERT_NE(program, nullptr);
+        program->use();
+        program->setUniformsForBuiltins(transform);
+        const float w = _contentSize.width;
+        const float h = _contentSize.height;
+        const GLfloat vertices[] = {0, 0, w, 0, 0, h, w, h};
+        const GLfloat texCoords[] = {0, 1, 1, 1, 0, 0, 1, 0};
+        GLubyte colours[16];
+        for (int i = 0; i < 4; ++i) {
+            colours[i * 4] = _colour.r;
+            colours[i * 4 + 1] = _colour.g;
+            colours[i * 4 + 2] = _colour.b;
+            colours[i * 4 + 3] = _colour.a;
+        }
+        GL::blendFunc(BlendFunc::DISABLE.src, BlendFunc::DISABLE.dst);
+        if (_texture) {
+            GL::enableVertexAttribs(VERTEX_ATTRIB_FLAG_POS_COLOR_TEX);
+            GL::bindTexture2D(_texture->getName());
+            glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, 0, texCoords);
+        } else {
+            GL::enableVertexAttribs(VERTEX_ATTRIB_FLAG_POSITION | VERTEX_ATTRIB_FLAG_COLOR);
+        }
+        glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 2, GL_FLOAT, GL_FALSE, 0, vertices);
+        glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, 0, colours);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        Director::getInstance()->getRenderer()->addDrawnBatches(1);
+        Director::getInstance()->getRenderer()->addDrawnVertices(4);
+    }
+
+    Color4B _colour;
+    Texture2D* _texture = nullptr;
+    CustomCommand _command;
+};
+
+TEST_F(RenderTest, ShowAllFitsTheDesignAreaWithBarsOnOneAxis)
+{
+    GLView* view = installHeadlessView(960, 640);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->getFrameSize(), Size(960, 640)) << "the frame must be the view's pixel size";
+    EXPECT_EQ(view->getDesignResolutionSize(), Size(960, 640)) << "the design size starts as the frame size";
+
+    view->setDesignResolutionSize(1136, 640, ResolutionPolicy::SHOW_ALL);
+    const float scale = 960.0f / 1136.0f;
+    EXPECT_FLOAT_EQ(view->getScaleX(), scale) << "show-all must scale by the smaller ratio";
+    EXPECT_FLOAT_EQ(view->getScaleY(), scale) << "show-all must scale both axes alike";
+    const Rect& vp = view->getViewPortRect();
+    EXPECT_FLOAT_EQ(vp.origin.x, 0.0f) << "no bars left and right";
+    EXPECT_FLOAT_EQ(vp.size.width, 960.0f);
+    EXPECT_FLOAT_EQ(vp.size.height, 640.0f * scale);
+    EXPECT_FLOAT_EQ(vp.origin.y, (640.0f - 640.0f * scale) / 2.0f) << "equal bars above and below";
+    EXPECT_EQ(Director::getInstance()->getWinSize(), Size(1136, 640)) << "scripts lay out against the design size";
+
+    view->setDesignResolutionSize(0, 480, ResolutionPolicy::SHOW_ALL);
+    view->setDesignResolutionSize(800, 0, ResolutionPolicy::EXACT_FIT);
+    EXPECT_EQ(view->getDesignResolutionSize(), Size(1136, 640)) << "a zero width or height must be ignored";
+    EXPECT_EQ(view->getResolutionPolicy(), ResolutionPolicy::SHOW_ALL);
+    EXPECT_FLOAT_EQ(view->getScaleX(), scale);
+
+    // A touch at the top of the picture (below the top bar) is the design area's top edge.
+    float x = 480.0f;
+    float y = vp.origin.y;
+    intptr_t id = 0;
+    view->handleTouchesBegin(1, &id, &x, &y);
+    EXPECT_TRUE(view->isTouchDown());
+    EXPECT_NEAR(view->getLastTouchLocation().x, 568.0f, 1e-3) << "touches must be converted to design coordinates";
+    EXPECT_NEAR(view->getLastTouchLocation().y, 640.0f, 1e-3) << "design y runs upwards from the bottom";
+    view->handleTouchesEnd(1, &id, &x, &y);
+    EXPECT_FALSE(view->isTouchDown());
+}
+
+TEST_F(RenderTest, SceneIsDrawnThroughDirectorAndRendererIntoTheHeadlessFramebuffer)
+{
+    GLView* view = installHeadlessView(160, 120);
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->getEAGLView()->isHeadless());
+    view->setDesignResolutionSize(80, 60, ResolutionPolicy::SHOW_ALL);  // scale 2
+
+    Scene* scene = Scene::create();
+    // Red covers the left half; green overlaps its right part but sits lower in global Z,
+    // and blue sits higher: queue order must not decide, global Z must.
+    QuadNode* red = QuadNode::create(Color4B(255, 0, 0, 255), Size(40, 60));
+    QuadNode* green = QuadNode::create(Color4B(0, 255, 0, 255), Size(20, 30));
+    QuadNode* blue = QuadNode::create(Color4B(0, 0, 255, 255), Size(10, 10));
+    green->setPosition(30, 0);
+    green->setGlobalZOrder(-1);
+    blue->setPosition(0, 50);
+    blue->setGlobalZOrder(1);
+    scene->addChild(blue);
+    scene->addChild(red);
+    scene->addChild(green);
+    Director::getInstance()->runWithScene(scene);
+    Director::getInstance()->mainLoop();
+
+    Renderer* renderer = Director::getInstance()->getRenderer();
+    EXPECT_EQ(renderer->getDrawnBatches(), 3) << "each queued command must have run once";
+    EXPECT_EQ(renderer->getDrawnVertices(), 12);
+    EXPECT_EQ(renderer->getQueuedCommandCount(), 0u) << "the queue must be empty after rendering";
+    EXPECT_EQ(view->getEAGLView()->getPresentedFrames(), 1u) << "the frame must be presented";
+
+    const std::vector<unsigned char> pixels = view->getEAGLView()->readPixels();
+    ASSERT_EQ(pixels.size(), 160u * 120u * 4u);
+    auto expectColour = [&](int x, int yTop, Pixel want, const char* what) {
+        const Pixel p = pixelAt(pixels, 160, x, yTop);
+        EXPECT_TRUE(p.r == want.r && p.g == want.g && p.b == want.b && p.a == want.a)
+            << what << ": pixel (" << x << "," << yTop << ") is " << p.r << "," << p.g << "," << p.b << ","
+            << p.a;
+    };
+    // Design (x, y) maps to pixel (2x, 120 - 2y) from the top.
+    expectColour(20, 60, {255, 0, 0, 255}, "red quad");
+    expectColour(70, 110, {255, 0, 0, 255}, "red drawn over green, which has the lower global Z");
+    expectColour(90, 110, {0, 255, 0, 255}, "green where nothing covers it");
+    expectColour(10, 10, {0, 0, 255, 255}, "blue drawn over red, higher global Z; top row first");
+    expectColour(150, 10, {0, 0, 0, 255}, "clear colour outside the quads");
+
+    const std::string png = (std::filesystem::temp_directory_path() / "h2_render_test_frame.png").string();
+    ASSERT_TRUE(view->saveFrameToPNG(png)) << "the frame must be written to PNG";
+    Image* image = new Image();
+    ASSERT_TRUE(image->initWithImageFile(png)) << "the written frame must decode";
+    EXPECT_EQ(image->getWidth(), 160);
+    EXPECT_EQ(image->getHeight(), 120);
+    const std::vector<unsigned char> decoded(image->getData(), image->getData() + 160 * 120 * 4);
+    EXPECT_TRUE(decoded == pixels) << "the PNG must hold the frame, top row first";
+    image->release();
+    std::remove(png.c_str());
+}
+
+// Writes a PNG of one colour into a fresh resource folder and returns the folder.
+std::string writeImageFolder(const char* name, const unsigned char rgba[4])
+{
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "h2_engine_textures";
+    std::filesystem::create_directories(dir);
+    std::vector<unsigned char> pixels(4 * 4 * 4);
+    for (size_t i = 0; i < pixels.size(); i += 4)
+        std::copy(rgba, rgba + 4, pixels.begin() + static_cast<std::ptrdiff_t>(i));
+    Image* image = new Image();
+    EXPECT_TRUE(image->initWithRGBA8888(pixels.data(), 4, 4));
+    EXPECT_TRUE(image->saveToFile((dir / name).string())) << "the fixture image must be written";
+    image->release();
+    FileUtils::getInstance()->setDefaultResourceRootPath(dir.string());
+    return dir.string();
+}
+
+TEST_F(RenderTest, DefaultPixelFormatRGBA4444IsHonouredForTexturesFromImages)
+{
+    GLView* view = installHeadlessView(16, 16);
+    ASSERT_NE(view, nullptr);
+    const unsigned char colour[4] = {0x87, 0x3C, 0xF1, 0xFF};
+    writeImageFolder("c4444.png", colour);
+
+    Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::RGBA4444);
+    Texture2D* texture = Director::getInstance()->getTextureCache()->addImage("c4444.png");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->getPixelFormat(), Texture2D::PixelFormat::RGBA4444)
+        << "a texture made from an image must take the default alpha pixel format";
+
+    Scene* scene = Scene::create();
+    scene->addChild(QuadNode::create(Color4B(255, 255, 255, 255), Size(16, 16), texture));
+    Director::getInstance()->runWithScene(scene);
+    Director::getInstance()->mainLoop();
+    const Pixel p = pixelAt(view->getEAGLView()->readPixels(), 16, 8, 8);
+    // 4 bits per channel: 0x87 -> 0x8 -> 0x88, 0x3C -> 0x3 -> 0x33, 0xF1 -> 0xF -> 0xFF.
+    EXPECT_EQ(p.r, 0x88) << "the texture must be uploaded with 4 bits per channel";
+    EXPECT_EQ(p.g, 0x33) << "the texture must be uploaded with 4 bits per channel";
+    EXPECT_EQ(p.b, 0xFF) << "the texture must be uploaded with 4 bits per channel";
+
+    struct FormatCase {
+        Texture2D::PixelFormat format;
+        Texture2D::PixelFormat expected;
+    };
+    const FormatCase formats[] = {
+        {Texture2D::PixelFormat::AUTO, Texture2D::PixelFormat::RGBA8888},
+        {Texture2D::PixelFormat::RGBA8888, Texture2D::PixelFormat::RGBA8888},
+        {Texture2D::PixelFormat::RGB565, Texture2D::PixelFormat::RGB565},
+    };
+    Image* image = new Image();
+    ASSERT_TRUE(image->initWithImageFile(FileUtils::getInstance()->fullPathForFilename("c4444.png")));
+    for (const auto& f : formats) {
+        Texture2D::setDefaultAlphaPixelFormat(f.format);
+        auto* t = new Texture2D();
+        EXPECT_TRUE(t->initWithImage(image)) << "upload in format " << static_cast<int>(f.format);
+        EXPECT_EQ(t->getPixelFormat(), f.expected) << "format " << static_cast<int>(f.format);
+        t->release();
+    }
+    image->release();
+}
+
+TEST_F(RenderTest, TextureCacheSharesLoadsAndGivesNullWithALogLineForMissingOrBadImages)
+{
+    ASSERT_NE(installHeadlessView(16, 16), nullptr);
+    const unsigned char colour[4] = {10, 20, 30, 255};
+    const std::string dir = writeImageFolder("shared.png", colour);
+    {
+        FILE* bad = std::fopen((std::filesystem::path(dir) / "broken.png").c_str(), "wb");
+        ASSERT_NE(bad, nullptr);
+        std::fputs("\x89PNG\r\n\x1a\n this is not really a png", bad);
+        std::fclose(bad);
+    }
+    TextureCache* cache = Director::getInstance()->getTextureCache();
+    recordLog();
+
+    Texture2D* first = cache->addImage("shared.png");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(cache->addImage("shared.png"), first) << "the same image must be loaded once and shared";
+    EXPECT_EQ(first->getPixelsWide(), 4);
+
+    EXPECT_EQ(cache->addImage("no_such_image.png"), nullptr) << "a missing image must give null";
+    EXPECT_TRUE(logContains("no_such_image.png")) << "the log must name the missing file";
+    EXPECT_EQ(cache->addImage("broken.png"), nullptr) << "an image that does not decode must give null";
+    EXPECT_TRUE(logContains("broken.png")) << "the log must name the file that failed";
+
+    first->retain();
+    Director::getInstance()->purgeCachedData();
+    EXPECT_EQ(cache->getTextureCount(), 1u) << "a texture held elsewhere must survive the purge";
+    first->release();
+    Director::getInstance()->purgeCachedData();
+    EXPECT_EQ(cache->getTextureCount(), 0u) << "a texture only the cache holds must be purged";
+}
+
+TEST_F(RenderTest, ImageDecoderRefusesBadDataAndOversizedImages)
+{
+    Image image;
+    const unsigned char notPng[] = "GIF89a........";
+    EXPECT_FALSE(image.initWithImageData(notPng, sizeof(notPng))) << "non-PNG data must be refused";
+    EXPECT_FALSE(image.initWithImageData(nullptr, 0));
+    // A valid PNG header claiming 100000 x 1 pixels, then nothing: refused before any allocation.
+    const unsigned char huge[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                  0, 1, 0x86, 0xA0, 0, 0, 0, 1, 8, 6, 0, 0, 0, 0x5D, 0x7E, 0x16, 0xD5};
+    EXPECT_FALSE(image.initWithImageData(huge, sizeof(huge))) << "an image over the size cap must be refused";
+    EXPECT_EQ(image.getWidth(), 0) << "a refused image must leave the object empty";
+}
+
+}  // namespace
