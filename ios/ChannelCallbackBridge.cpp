@@ -13,8 +13,7 @@ const char* const kCallError = "call lua function error";
 lua_State* currentLuaState()
 {
     cocos2d::LuaEngine* engine = cocos2d::LuaEngine::getInstance();
-    if (!engine)
-        return nullptr;
+    if (!engine) return nullptr;
     cocos2d::LuaStack* stack = engine->getLuaStack();
     return stack ? stack->getLuaState() : nullptr;
 }
@@ -27,10 +26,7 @@ ChannelCallbackBridge* ChannelCallbackBridge::Instance()
     return instance;
 }
 
-void ChannelCallbackBridge::registerCallback()
-{
-    ChannelSdk::sharedInstance()->setDelegate(this);
-}
+void ChannelCallbackBridge::registerCallback() { ChannelSdk::sharedInstance()->setDelegate(this); }
 
 void ChannelCallbackBridge::onLoginToken(const std::string* token)
 {
@@ -43,8 +39,7 @@ void ChannelCallbackBridge::onLoginToken(const std::string* token)
     lua_pushnumber(L, 1);
     // Up to the first NUL, as the platform's UTF-8 view of a string gives it; no token pushes nil.
     lua_pushstring(L, token ? token->c_str() : nullptr);
-    if (lua_pcall(L, 2, 1, 0) != 0)
-        NSLog("%s", kCallError);
+    if (lua_pcall(L, 2, 1, 0) != 0) NSLog("%s", kCallError);
     // The result on success, the error message on failure: either way one value.
     lua_pop(L, 1);
 }
@@ -63,14 +58,8 @@ void ChannelCallbackBridge::onLogoff()
     }
 }
 
-void ChannelCallbackBridge::onWebViewClosed(int)
-{
-    NSLog("WebView is closed!");
-}
+void ChannelCallbackBridge::onWebViewClosed(int) { NSLog("WebView is closed!"); }
 
 void ChannelCallbackBridge::onPageViewClosed(int) {}
 
-void ChannelCallbackBridge::onUpdateCheckPassed()
-{
-    NSLog("验证游戏版本完毕回调");
-}
+void ChannelCallbackBridge::onUpdateCheckPassed() { NSLog("验证游戏版本完毕回调"); }

@@ -11,10 +11,7 @@ namespace {
 const char* const kDefaultDevelopmentToken = "dev-token";
 const char* const kRedacted = "<redacted>";
 
-const char* boolText(bool value)
-{
-    return value ? "true" : "false";
-}
+const char* boolText(bool value) { return value ? "true" : "false"; }
 
 ChannelSdkRequest request(const char* target, const char* name, std::vector<std::string> args = {})
 {
@@ -48,8 +45,7 @@ ChannelSdk::ChannelSdk()
 void ChannelSdk::record(ChannelSdkRequest r)
 {
     _record.push_back(std::move(r));
-    if (_logEnabled)
-        NSLog("[ChannelSdk] %s", _record.back().printable().c_str());
+    if (_logEnabled) NSLog("[ChannelSdk] %s", _record.back().printable().c_str());
 }
 
 void ChannelSdk::deliverAfter(uint64_t refreshes, std::function<void(ChannelSdkDelegate*)> fn)
@@ -95,8 +91,7 @@ void ChannelSdk::checkGameUpdate()
 {
     record(request("ChannelSdkUI", "checkGameUpdate"));
     deliverAfter(kUpdateCheckRefreshes, [](ChannelSdkDelegate* delegate) {
-        if (delegate)
-            delegate->onUpdateCheckPassed();
+        if (delegate) delegate->onUpdateCheckPassed();
     });
 }
 
@@ -108,23 +103,19 @@ void ChannelSdk::showLogin()
 
 void ChannelSdk::openLoginScreen()
 {
-    if (_loginScreenShown)
-        return;
+    if (_loginScreenShown) return;
     _loginScreenShown = true;
     const uint64_t generation = _loginGeneration;
     deliverAfter(kLoginRefreshes, [this, generation](ChannelSdkDelegate* delegate) {
-        if (generation != _loginGeneration || !_loginScreenShown)
-            return;  // closed by a log-out in the meantime
+        if (generation != _loginGeneration || !_loginScreenShown) return;  // closed by a log-out in the meantime
         _loginScreenShown = false;
         _loggedIn = true;
         // A copy: the delegate may change the setting while it runs.
         const std::string token = _developmentToken;
-        if (!delegate)
-            return;
+        if (!delegate) return;
         delegate->onLoginToken(&token);
         // The first callback may have replaced the delegate.
-        if (_delegate)
-            _delegate->onLoginTokenCString(token.c_str());
+        if (_delegate) _delegate->onLoginTokenCString(token.c_str());
     });
 }
 
@@ -139,22 +130,19 @@ void ChannelSdk::logout()
 void ChannelSdk::loggedOut()
 {
     _loggedIn = false;
-    if (_logoutShowsLogin)
-        openLoginScreen();
+    if (_logoutShowsLogin) openLoginScreen();
 }
 
 void ChannelSdk::showCenter()
 {
     record(request("ChannelSdk", "showCenter"));
-    if (_centerShown)
-        return;
+    if (_centerShown) return;
     _centerShown = true;
     deliverAfter(kCenterRefreshes, [this](ChannelSdkDelegate* delegate) {
         _centerShown = false;
         if (_centerCloseAction == CenterCloseAction::Logoff) {
             loggedOut();
-            if (delegate)
-                delegate->onLogoff();
+            if (delegate) delegate->onLogoff();
         } else if (delegate) {
             delegate->onPageViewClosed(0);
         }
@@ -165,23 +153,20 @@ void ChannelSdk::simulateLogoff()
 {
     deliverAfter(kEventRefreshes, [this](ChannelSdkDelegate* delegate) {
         loggedOut();
-        if (delegate)
-            delegate->onLogoff();
+        if (delegate) delegate->onLogoff();
     });
 }
 
 void ChannelSdk::simulateWebViewClosed(int tag)
 {
     deliverAfter(kEventRefreshes, [tag](ChannelSdkDelegate* delegate) {
-        if (delegate)
-            delegate->onWebViewClosed(tag);
+        if (delegate) delegate->onWebViewClosed(tag);
     });
 }
 
 void ChannelSdk::simulatePageViewClosed(int tag)
 {
     deliverAfter(kEventRefreshes, [tag](ChannelSdkDelegate* delegate) {
-        if (delegate)
-            delegate->onPageViewClosed(tag);
+        if (delegate) delegate->onPageViewClosed(tag);
     });
 }

@@ -2,7 +2,4 @@
 
 #include "ChannelSdk.h"
 
-void ChannelSdkUI::checkGameUpdate()
-{
-    ChannelSdk::sharedInstance()->checkGameUpdate();
-}
+void ChannelSdkUI::checkGameUpdate() { ChannelSdk::sharedInstance()->checkGameUpdate(); }

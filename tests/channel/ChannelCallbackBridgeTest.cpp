@@ -45,7 +45,8 @@ protected:
                 logoffs = logoffs + 1
                 logoutArgs = select('#', ...)
             end
-        )"), "");
+        )"),
+                  "");
         _log.start();
     }
 
@@ -80,9 +81,12 @@ TEST_F(ChannelCallbackBridgeTest, LoginCallsPlatformvalidateOKWithOneAndTheToken
         _bridge->onLoginToken(&kTokens[i]);
         const int n = static_cast<int>(i) + 1;
         ASSERT_EQ(luaEval(L, "#calls"), std::to_string(n)) << "login " << n << " did not call platformvalidateOK once";
-        EXPECT_EQ(luaEval(L, "calls[" + std::to_string(n) + "].n"), "2") << "platformvalidateOK did not get exactly two arguments";
-        EXPECT_EQ(luaEval(L, "calls[" + std::to_string(n) + "][1] == 1"), "true") << "the first argument is not the number 1";
-        EXPECT_EQ(luaEval(L, "type(calls[" + std::to_string(n) + "][2])"), "string") << "the token did not arrive as a string";
+        EXPECT_EQ(luaEval(L, "calls[" + std::to_string(n) + "].n"), "2")
+            << "platformvalidateOK did not get exactly two arguments";
+        EXPECT_EQ(luaEval(L, "calls[" + std::to_string(n) + "][1] == 1"), "true")
+            << "the first argument is not the number 1";
+        EXPECT_EQ(luaEval(L, "type(calls[" + std::to_string(n) + "][2])"), "string")
+            << "the token did not arrive as a string";
 
         lua_getglobal(L, "calls");
         lua_rawgeti(L, -1, n);
@@ -119,7 +123,8 @@ TEST_F(ChannelCallbackBridgeTest, FailedLoginCallLogsOneLineAndTheNextLoginWorks
     const Case cases[] = {
         {"undefined", "platformvalidateOK = nil"},
         {"not callable", "platformvalidateOK = 42"},
-        {"raising", "raised = 0; function platformvalidateOK(a, b) raised = raised + 1; error('bad login ' .. tostring(b)) end"},
+        {"raising",
+         "raised = 0; function platformvalidateOK(a, b) raised = raised + 1; error('bad login ' .. tostring(b)) end"},
     };
     for (const auto& c : cases) {
         ASSERT_EQ(runLua(L, c.script), "");
@@ -151,7 +156,8 @@ TEST_F(ChannelCallbackBridgeTest, LogoffCallsLogoutWithNoArgumentsOrLogsOneLine)
         ASSERT_EQ(runLua(L, script), "");
         _log.start();
         _bridge->onLogoff();
-        EXPECT_EQ(_log.lines(), std::vector<std::string>{kCallError}) << "after `" << script << "` a log-off did not log one error line";
+        EXPECT_EQ(_log.lines(), std::vector<std::string>{kCallError})
+            << "after `" << script << "` a log-off did not log one error line";
     }
 }
 
@@ -167,13 +173,17 @@ TEST_F(ChannelCallbackBridgeTest, ViewAndUpdateCallbacksLogTheirLinesAndLeaveLua
     }
     _log.start();
     _bridge->onUpdateCheckPassed();
-    EXPECT_EQ(_log.lines(), std::vector<std::string>{"验证游戏版本完毕回调"}) << "the finished update check was not logged";
+    EXPECT_EQ(_log.lines(), std::vector<std::string>{"验证游戏版本完毕回调"})
+        << "the finished update check was not logged";
     EXPECT_EQ(luaEval(L, "#calls + logoffs"), "0") << "a view or update callback called into Lua";
 }
 
 TEST_F(ChannelCallbackBridgeTest, StackHeightHoldsAfterManyCallbacks)
 {
-    ASSERT_EQ(runLua(L, "function logout() if logoffs % 2 == 0 then logoffs = logoffs + 1 error('odd') end logoffs = logoffs + 1 end"), "");
+    ASSERT_EQ(runLua(L,
+                     "function logout() if logoffs % 2 == 0 then logoffs = logoffs + 1 error('odd') end logoffs = "
+                     "logoffs + 1 end"),
+              "");
     for (int i = 0; i < 500; ++i) {
         if (i == 250) {
             ASSERT_EQ(runLua(L, "function platformvalidateOK() error('late failure') end"), "");

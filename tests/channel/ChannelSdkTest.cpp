@@ -37,8 +37,7 @@ protected:
     std::vector<std::string> printableRecord() const
     {
         std::vector<std::string> lines;
-        for (const auto& r : _sdk->getRecord())
-            lines.push_back(r.printable());
+        for (const auto& r : _sdk->getRecord()) lines.push_back(r.printable());
         return lines;
     }
 
@@ -203,7 +202,8 @@ TEST_F(ChannelSdkTest, UserCentreClosesWithTheConfiguredAction)
         runRefreshes(ChannelSdk::kCenterRefreshes);
         EXPECT_TRUE(_delegate.events.empty()) << "the user centre closed too early";
         runRefreshes(2);
-        EXPECT_EQ(_delegate.events, std::vector<std::string>{c.event}) << "the user centre did not close once with " << c.event;
+        EXPECT_EQ(_delegate.events, std::vector<std::string>{c.event})
+            << "the user centre did not close once with " << c.event;
         EXPECT_FALSE(_sdk->isCenterShown());
         EXPECT_EQ(_sdk->isLoggedIn(), c.event != "logoff") << "closing the centre left the wrong login state";
     }

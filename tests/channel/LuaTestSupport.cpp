@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "CCLuaEngine.h"
-#include "tolua++.h"
 #include "lua_PlatformManager.h"
+#include "tolua++.h"
 
 namespace {
 
@@ -46,12 +46,6 @@ lua_State* engineLuaState()
     return L;
 }
 
-std::string runLua(lua_State* L, const std::string& code)
-{
-    return runChunk(L, code, false);
-}
+std::string runLua(lua_State* L, const std::string& code) { return runChunk(L, code, false); }
 
-std::string luaEval(lua_State* L, const std::string& expression)
-{
-    return runChunk(L, "return " + expression, true);
-}
+std::string luaEval(lua_State* L, const std::string& expression) { return runChunk(L, "return " + expression, true); }

@@ -40,8 +40,7 @@ protected:
     static std::vector<std::string> requestNames()
     {
         std::vector<std::string> names;
-        for (const auto& r : ChannelSdk::sharedInstance()->getRecord())
-            names.push_back(r.target + "." + r.name);
+        for (const auto& r : ChannelSdk::sharedInstance()->getRecord()) names.push_back(r.target + "." + r.name);
         return names;
     }
 
@@ -134,9 +133,11 @@ TEST_F(PlatformManagerTest, ClassTableHasTheFourFunctionsAndNoConstructorOrColle
     EXPECT_EQ(luaEval(L, "PlatformManager == debug.getregistry()['PlatformManager']"), "true")
         << "the class table is not the registered type \"PlatformManager\"";
     for (const char* name : {"startPlatform", "showPlatformCenter", "showLogin", "autoLogin"})
-        EXPECT_EQ(luaEval(L, std::string("type(rawget(PlatformManager, '") + name + "'))"), "function") << name << " is missing";
+        EXPECT_EQ(luaEval(L, std::string("type(rawget(PlatformManager, '") + name + "'))"), "function")
+            << name << " is missing";
     for (const char* name : {"new", "create", ".call", ".collector"})
-        EXPECT_EQ(luaEval(L, std::string("rawget(PlatformManager, '") + name + "')"), "nil") << "the class has " << name;
+        EXPECT_EQ(luaEval(L, std::string("rawget(PlatformManager, '") + name + "')"), "nil")
+            << "the class has " << name;
     EXPECT_EQ(luaEval(L, "PlatformManager.new"), "nil") << "scripts can reach a constructor";
     EXPECT_EQ(luaEval(L, "pcall(PlatformManager)"), "false") << "calling the class table made an object";
 }
@@ -152,7 +153,8 @@ TEST_F(PlatformManagerTest, RegistrationSetsTheTypeMapsOverwritingOldEntries)
     EXPECT_EQ(lua_gettop(L), top) << "registration left values on the stack";
     EXPECT_EQ(g_luaType["15PlatformManager"], "PlatformManager");
     EXPECT_EQ(g_typeCast["PlatformManager"], "PlatformManager");
-    EXPECT_EQ(luaEval(L, "select('#', PlatformManager:autoLogin())"), "0") << "the class stopped working after registering again";
+    EXPECT_EQ(luaEval(L, "select('#', PlatformManager:autoLogin())"), "0")
+        << "the class stopped working after registering again";
 }
 
 TEST_F(PlatformManagerTest, SingletonsAreTheSameObjectOnEveryCall)

@@ -29,7 +29,8 @@ protected:
             function platformvalidateOK(code, token) logins[#logins + 1] = { code = code, token = token } end
             logoffs = 0
             function logout() logoffs = logoffs + 1 end
-        )"), "");
+        )"),
+                  "");
         _log.start();
         platform_startPlatform();
     }
