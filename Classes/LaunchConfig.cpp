@@ -19,17 +19,11 @@ const rapidjson::Value* findMember(const rapidjson::Value& object, const char* k
 }
 
 // Texts end at their first NUL, as an escaped \u0000 would otherwise carry one.
-std::string textOf(const rapidjson::Value& value)
-{
-    return std::string(value.GetString());
-}
+std::string textOf(const rapidjson::Value& value) { return std::string(value.GetString()); }
 
-bool isNonNegativeInt32(const rapidjson::Value& value)
-{
-    return value.IsInt() && value.GetInt() >= 0;
-}
+bool isNonNegativeInt32(const rapidjson::Value& value) { return value.IsInt() && value.GetInt() >= 0; }
 
-} // namespace
+}  // namespace
 
 ScreenSizePreset::ScreenSizePreset(const std::string& title, int32_t width, int32_t height)
     : title(title), width(width), height(height)
@@ -51,12 +45,12 @@ void LaunchConfig::destroyInstance()
 }
 
 LaunchConfig::LaunchConfig()
-    : _initViewSize(1136.0f, 640.0f)
-    , _viewName("Lanternfall")
-    , _entryFile("src/main.lua")
-    , _isLandscape(true)
-    , _isInit(false)
-    , _consolePort(kDefaultConsolePort)
+    : _initViewSize(1136.0f, 640.0f),
+      _viewName("Lanternfall"),
+      _entryFile("src/main.lua"),
+      _isLandscape(true),
+      _isInit(false),
+      _consolePort(kDefaultConsolePort)
 {
 }
 

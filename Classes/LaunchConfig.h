@@ -3,11 +3,11 @@
 // two settings that are kept but used by nothing (console port, named screen sizes).
 #pragma once
 
+#include <rapidjson/document.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include <rapidjson/document.h>
 
 #include "math/CCGeometry.h"
 #include "platform/CCFileUtils.h"
@@ -41,7 +41,7 @@ public:
     bool isLandscape() const { return _isLandscape; }
 
 private:
-    friend struct LaunchConfigInspector; // tests read the kept-only settings
+    friend struct LaunchConfigInspector;  // tests read the kept-only settings
 
     LaunchConfig();
     void readInitConfig(const rapidjson::Value& initCfg);

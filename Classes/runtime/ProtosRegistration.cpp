@@ -18,7 +18,7 @@ bool s_registered = false;
 const FileSendProtos* s_fileSendProtosDefault = nullptr;
 const FileSendComplete* s_fileSendCompleteDefault = nullptr;
 
-} // namespace
+}  // namespace
 
 void protobuf_AddDesc_Protos_2eproto()
 {
@@ -27,8 +27,7 @@ void protobuf_AddDesc_Protos_2eproto()
     }
     s_registered = true;
 
-    ::google::protobuf::internal::VerifyVersion(GOOGLE_PROTOBUF_VERSION, GOOGLE_PROTOBUF_MIN_LIBRARY_VERSION,
-                                                __FILE__);
+    ::google::protobuf::internal::VerifyVersion(GOOGLE_PROTOBUF_VERSION, GOOGLE_PROTOBUF_MIN_LIBRARY_VERSION, __FILE__);
     s_fileSendProtosDefault = &FileSendProtos::default_instance();
     s_fileSendCompleteDefault = &FileSendComplete::default_instance();
     ::google::protobuf::internal::OnShutdown(&protobuf_ShutdownFile_Protos_2eproto);
@@ -40,15 +39,9 @@ void protobuf_ShutdownFile_Protos_2eproto()
     s_fileSendCompleteDefault = nullptr;
 }
 
-const FileSendProtos* registeredFileSendProtosDefault()
-{
-    return s_fileSendProtosDefault;
-}
+const FileSendProtos* registeredFileSendProtosDefault() { return s_fileSendProtosDefault; }
 
-const FileSendComplete* registeredFileSendCompleteDefault()
-{
-    return s_fileSendCompleteDefault;
-}
+const FileSendComplete* registeredFileSendCompleteDefault() { return s_fileSendCompleteDefault; }
 
 // Registers the unit while the process loads.
 struct StaticDescriptorInitializer_Protos_2eproto {
@@ -56,4 +49,4 @@ struct StaticDescriptorInitializer_Protos_2eproto {
 };
 StaticDescriptorInitializer_Protos_2eproto static_descriptor_initializer_Protos_2eproto_;
 
-} // namespace runtime
+}  // namespace runtime

@@ -20,4 +20,4 @@ void protobuf_ShutdownFile_Protos_2eproto();
 const FileSendProtos* registeredFileSendProtosDefault();
 const FileSendComplete* registeredFileSendCompleteDefault();
 
-} // namespace runtime
+}  // namespace runtime

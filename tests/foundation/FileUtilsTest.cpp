@@ -1,12 +1,11 @@
 // Resource files: search-path rules, resolution order through the cache of
 // resolved names, whole-file reads and the writable folder.
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "TestFiles.h"
 #include "base/CCConsole.h"
@@ -249,4 +248,4 @@ TEST_F(WritablePathTest, EnvironmentOverrideAndSetterTakePrecedence)
     EXPECT_EQ(_files->getWritablePath(), _root.path() + "noslash/") << "the writable path always ends in /";
 }
 
-} // namespace
+}  // namespace

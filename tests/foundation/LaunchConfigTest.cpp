@@ -1,9 +1,9 @@
 // Start-up settings from config.json: defaults, the view-size rule, kinds that are
 // not taken, first-occurrence keys, texts cut at NUL and screen-size presets.
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "LaunchConfig.h"
 #include "TestFiles.h"
@@ -112,12 +112,11 @@ TEST_F(LaunchConfigTest, InitCfgSettings)
     portMax.port = 2147483647;
 
     const Case cases[] = {
-        {"portrait pair is stored exchanged, orientation taken",
-         R"({"width":640,"height":1136,"isLandscape":false})", portrait},
+        {"portrait pair is stored exchanged, orientation taken", R"({"width":640,"height":1136,"isLandscape":false})",
+         portrait},
         {"square size", R"({"width":800,"height":800})", with(kDefaults, 800, 800)},
         {"zero size has no range test", R"({"width":0,"height":0})", with(kDefaults, 0, 0)},
-        {"largest unsigned 32-bit width", R"({"width":4294967295,"height":1})",
-         with(kDefaults, 4294967295.0f, 1)},
+        {"largest unsigned 32-bit width", R"({"width":4294967295,"height":1})", with(kDefaults, 4294967295.0f, 1)},
         {"width without height keeps the size, the rest is taken",
          R"({"width":800,"name":"Demo","isLandscape":false,"entry":"src/boot.lua","consolePort":7000})", onlyWidth},
         {"height without width keeps the size", R"({"height":800})", kDefaults},
@@ -126,8 +125,8 @@ TEST_F(LaunchConfigTest, InitCfgSettings)
         {"name as a number is ignored", R"({"name":42})", kDefaults},
         {"empty entry is taken", R"({"entry":""})", emptyEntry},
         {"texts end at an escaped NUL", R"({"name":"Lan\u0000tern","entry":"src/\u0000main.lua"})", nulTexts},
-        {"first occurrence of a key wins",
-         R"({"width":1024,"height":768,"width":2048,"name":"First","name":"Second"})", firstWins},
+        {"first occurrence of a key wins", R"({"width":1024,"height":768,"width":2048,"name":"First","name":"Second"})",
+         firstWins},
         {"console port zero", R"({"consolePort":0})", port0},
         {"largest 32-bit console port", R"({"consolePort":2147483647})", portMax},
         {"unknown keys and other cases of known ones are ignored", R"({"Width":1,"HEIGHT":2,"extra":[1,2]})",
@@ -236,8 +235,10 @@ TEST_F(LaunchConfigTest, ScreenSizePresets)
         {"portrait pair is not exchanged", R"([{"title":"tall","width":640,"height":1136}])", {{"tall", 640, 1136}}},
         {"zero size is kept", R"([{"title":"z","width":0,"height":0}])", {{"z", 0, 0}}},
         {"element lacking width or height is skipped",
-         R"([{"title":"a","height":2},{"title":"b","width":1},{"title":"c","width":3,"height":4}])", {{"c", 3, 4}}},
-        {"elements that are not objects are skipped", R"([1,"x",null,[],{"title":"ok","width":5,"height":6}])",
+         R"([{"title":"a","height":2},{"title":"b","width":1},{"title":"c","width":3,"height":4}])",
+         {{"c", 3, 4}}},
+        {"elements that are not objects are skipped",
+         R"([1,"x",null,[],{"title":"ok","width":5,"height":6}])",
          {{"ok", 5, 6}}},
         {"elements with values of another kind are skipped",
          R"([{"title":7,"width":1,"height":1},{"title":"s","width":"1","height":1},
@@ -245,7 +246,8 @@ TEST_F(LaunchConfigTest, ScreenSizePresets)
              {"title":"big","width":2147483648,"height":1},{"title":"good","width":2147483647,"height":1}])",
          {{"good", 2147483647, 1}}},
         {"title ends at an escaped NUL", R"([{"title":"ab\u0000cd","width":1,"height":2}])", {{"ab", 1, 2}}},
-        {"first occurrence of a key wins", R"([{"title":"one","title":"two","width":1,"height":2,"width":9}])",
+        {"first occurrence of a key wins",
+         R"([{"title":"one","title":"two","width":1,"height":2,"width":9}])",
          {{"one", 1, 2}}},
         {"empty array", "[]", {}},
         {"not an array", R"({"title":"a","width":1,"height":2})", {}},
@@ -274,4 +276,4 @@ TEST_F(LaunchConfigTest, ConfigIsFoundAlongTheSearchPaths)
     EXPECT_EQ(config->getViewName(), "Patch") << "config.json must be looked up along the search paths, front first";
 }
 
-} // namespace
+}  // namespace

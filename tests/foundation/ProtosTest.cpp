@@ -1,14 +1,14 @@
 // File-send messages: required fields, the encoding they write, what parsing keeps
 // (including values and fields the schema does not know), and the unit's load-time
 // registration.
+#include <google/protobuf/io/coded_stream.h>
+#include <google/protobuf/message_lite.h>
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
-
-#include <google/protobuf/io/coded_stream.h>
-#include <google/protobuf/message_lite.h>
-#include <gtest/gtest.h>
 
 #include "Protos.pb.h"
 #include "ProtosRegistration.h"
@@ -34,15 +34,9 @@ std::string tag(int field, int wireType)
     return varint(static_cast<uint64_t>(field) << 3 | static_cast<uint64_t>(wireType));
 }
 
-std::string varintField(int field, uint64_t value)
-{
-    return tag(field, 0) + varint(value);
-}
+std::string varintField(int field, uint64_t value) { return tag(field, 0) + varint(value); }
 
-std::string bytesField(int field, const std::string& value)
-{
-    return tag(field, 2) + varint(value.size()) + value;
-}
+std::string bytesField(int field, const std::string& value) { return tag(field, 2) + varint(value.size()) + value; }
 
 // Fields 1 to 4 of FileSendProtos: everything required except field 5.
 std::string protosFields1To4()
@@ -85,11 +79,21 @@ TEST(FileSendMessages, InitializedExactlyWhenEveryRequiredFieldIsPresent)
     for (int missing = 1; missing <= 5; ++missing) {
         FileSendProtos m = completeProtos();
         switch (missing) {
-        case 1: m.clear_file_name(); break;
-        case 2: m.clear_chunk_index(); break;
-        case 3: m.clear_chunk_count(); break;
-        case 4: m.clear_content_size(); break;
-        case 5: m.clear_compress_type(); break;
+            case 1:
+                m.clear_file_name();
+                break;
+            case 2:
+                m.clear_chunk_index();
+                break;
+            case 3:
+                m.clear_chunk_count();
+                break;
+            case 4:
+                m.clear_content_size();
+                break;
+            case 5:
+                m.clear_compress_type();
+                break;
         }
         EXPECT_FALSE(m.IsInitialized()) << "FileSendProtos without required field " << missing;
         EXPECT_EQ(m.InitializationErrorString(), "(cannot determine missing fields for lite message)");
@@ -123,8 +127,8 @@ TEST(FileSendMessages, PresentFieldsAreWrittenInFieldNumberOrder)
     EXPECT_EQ(static_cast<size_t>(m.GetCachedSize()), expected.size()) << "the size computation is cached";
 
     m.set_file_type(FileSendProtos::SCRIPT_FILE);
-    EXPECT_EQ(hex(m.SerializePartialAsString()), hex(bytesField(1, "f") + varintField(5, 1) + varintField(7, 0) +
-                                                      varintField(9, 7)))
+    EXPECT_EQ(hex(m.SerializePartialAsString()),
+              hex(bytesField(1, "f") + varintField(5, 1) + varintField(7, 0) + varintField(9, 7)))
         << "a present field is written even when it holds its default";
 }
 
@@ -160,8 +164,8 @@ TEST(FileSendMessages, RoundTripKeepsEveryField)
 TEST(FileSendMessages, LaterOccurrenceReplacesEarlier)
 {
     FileSendProtos m;
-    ASSERT_TRUE(m.ParsePartialFromString(varintField(2, 5) + bytesField(1, "old") + varintField(2, 6) +
-                                         bytesField(1, "new")));
+    ASSERT_TRUE(
+        m.ParsePartialFromString(varintField(2, 5) + bytesField(1, "old") + varintField(2, 6) + bytesField(1, "new")));
     EXPECT_EQ(m.chunk_index(), 6) << "second occurrence of field 2 must win";
     EXPECT_EQ(m.file_name(), "new") << "second occurrence of field 1 must win";
     EXPECT_EQ(hex(m.SerializePartialAsString()), hex(bytesField(1, "new") + varintField(2, 6)));
@@ -258,7 +262,7 @@ TEST(FileSendMessages, EmptyAndMalformedInput)
     for (const Case& c : cases) {
         FileSendProtos m;
         google::protobuf::io::CodedInputStream in(reinterpret_cast<const uint8_t*>(c.input.data()),
-                                                   static_cast<int>(c.input.size()));
+                                                  static_cast<int>(c.input.size()));
         EXPECT_FALSE(m.MergePartialFromCodedStream(&in)) << c.what << " must fail to parse";
         EXPECT_TRUE(m.has_chunk_index()) << c.what << ": fields read before the fault stay set";
         EXPECT_EQ(m.chunk_index(), 9) << c.what;
@@ -267,7 +271,7 @@ TEST(FileSendMessages, EmptyAndMalformedInput)
     FileSendProtos ended;
     const std::string input = varintField(2, 9) + tag(7, 4) + varintField(3, 1);
     google::protobuf::io::CodedInputStream in(reinterpret_cast<const uint8_t*>(input.data()),
-                                               static_cast<int>(input.size()));
+                                              static_cast<int>(input.size()));
     EXPECT_TRUE(ended.MergePartialFromCodedStream(&in)) << "an end-group tag ends the message without error";
     EXPECT_EQ(ended.chunk_index(), 9);
     EXPECT_FALSE(ended.has_chunk_count()) << "nothing after an end-group tag is read";
@@ -327,9 +331,8 @@ TEST(FileSendRegistrationDeathTest, ShutdownRunsTheHookAndRegistrationRunsOnlyOn
             runtime::protobuf_AddDesc_Protos_2eproto();
             std::_Exit(runtime::registeredFileSendProtosDefault() == nullptr ? 0 : 2);
         },
-        ::testing::ExitedWithCode(0),
-        "")
+        ::testing::ExitedWithCode(0), "")
         << "exit 1: the shutdown hook did not forget the default instances; exit 2: registration ran again";
 }
 
-} // namespace
+}  // namespace

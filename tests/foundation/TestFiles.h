@@ -2,13 +2,13 @@
 // that restores an environment variable.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <string>
-
-#include <gtest/gtest.h>
 
 namespace foundation_test {
 
@@ -95,4 +95,4 @@ private:
     bool _had = false;
 };
 
-} // namespace foundation_test
+}  // namespace foundation_test

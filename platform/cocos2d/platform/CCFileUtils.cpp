@@ -3,15 +3,16 @@
 // the per-user writable folder.
 #include "platform/CCFileUtils.h"
 
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "base/CCConsole.h"
 
@@ -64,7 +65,7 @@ bool makeDirectories(const std::string& path)
     if (path.empty()) {
         return false;
     }
-    for (size_t pos = path.find('/', 1); ; pos = path.find('/', pos + 1)) {
+    for (size_t pos = path.find('/', 1);; pos = path.find('/', pos + 1)) {
         const std::string prefix = path.substr(0, pos);
         if (!prefix.empty() && mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) {
             return false;
@@ -168,7 +169,7 @@ bool readWholeFile(const std::string& path, Buffer& out)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 FileUtils* FileUtils::getInstance()
 {
@@ -178,15 +179,9 @@ FileUtils* FileUtils::getInstance()
     return s_sharedFileUtils;
 }
 
-void FileUtils::destroyInstance()
-{
-    CC_SAFE_DELETE(s_sharedFileUtils);
-}
+void FileUtils::destroyInstance() { CC_SAFE_DELETE(s_sharedFileUtils); }
 
-FileUtils::FileUtils()
-{
-    setDefaultResourceRootPath(currentDirectory());
-}
+FileUtils::FileUtils() { setDefaultResourceRootPath(currentDirectory()); }
 
 void FileUtils::setDefaultResourceRootPath(const std::string& path)
 {
@@ -201,10 +196,7 @@ void FileUtils::setDefaultResourceRootPath(const std::string& path)
     _fullPathCache.clear();
 }
 
-bool FileUtils::isAbsolutePath(const std::string& path) const
-{
-    return !path.empty() && path[0] == '/';
-}
+bool FileUtils::isAbsolutePath(const std::string& path) const { return !path.empty() && path[0] == '/'; }
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& searchPaths)
 {
@@ -311,14 +303,8 @@ std::string FileUtils::getWritablePath() const
     return path;
 }
 
-void FileUtils::setWritablePath(const std::string& path)
-{
-    _writablePath = withTrailingSlash(path);
-}
+void FileUtils::setWritablePath(const std::string& path) { _writablePath = withTrailingSlash(path); }
 
-void FileUtils::purgeCachedEntries()
-{
-    _fullPathCache.clear();
-}
+void FileUtils::purgeCachedEntries() { _fullPathCache.clear(); }
 
 NS_CC_END
