@@ -52,6 +52,12 @@ void UIApplication::noteMemoryWarningSignal()
     g_memoryWarningSignalled = 1;
 }
 
+void UIApplication::resetForTesting()
+{
+    *this = UIApplication();
+    g_memoryWarningSignalled = 0;
+}
+
 void UIApplication::launch()
 {
     if (_launched)
@@ -59,6 +65,14 @@ void UIApplication::launch()
     _launched = true;
     _state = UIApplicationState::Inactive;
     _launchRefresh = NSRunLoop::mainRunLoop()->getRefreshCount();
+
+    // SIGUSR1 stands in for the system's memory pressure; the warning follows at the next poll.
+    struct sigaction action {};
+    action.sa_handler = onMemoryWarningSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGUSR1, &action, nullptr);
+    NSRunLoop::mainRunLoop()->setEventPoller([this] { pollEvents(); });
+
     if (_delegate)
         _delegate->application_didFinishLaunchingWithOptions(this, nullptr);
     if (_terminated)
@@ -257,13 +271,7 @@ int UIApplicationMain(int, char*[], const char* principalClassName, const char* 
     // The delegate lives as long as the process, as the phone's does.
     app->setDelegate(it->second());
 
-    struct sigaction action {};
-    action.sa_handler = onMemoryWarningSignal;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGUSR1, &action, nullptr);
-
     NSRunLoop* loop = NSRunLoop::mainRunLoop();
-    loop->setEventPoller([app] { app->pollEvents(); });
     loop->addIterationObserver([app] { app->refreshEnded(); });
 
     app->launch();

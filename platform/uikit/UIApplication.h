@@ -48,7 +48,7 @@ public:
 
     // The launch as UIApplicationMain runs it: didFinishLaunchingWithOptions, the
     // launch URL if any, then become active. Connects the key window's GL views
-    // to the event mapping above.
+    // and SIGUSR1 to the event mapping above.
     void launch();
 
     // Lifecycle events; each takes effect only from a state where it makes sense
@@ -69,12 +69,15 @@ public:
     bool isTerminated() const { return _terminated; }
 
     // Called at the start of every run-loop iteration: window events, a pending
-    // SIGUSR1, the refresh limit. UIApplicationMain installs it as the run loop's poller.
+    // SIGUSR1. launch() installs it as the run loop's poller.
     void pollEvents();
     // Set from the SIGUSR1 handler; the memory warning follows at the next poll.
     static void noteMemoryWarningSignal();
     // Called after every run-loop iteration: terminates once the refresh limit is reached.
     void refreshEnded();
+
+    // For tests: back to the state before launch, with no delegate, window or settings.
+    void resetForTesting();
 
     // The answer a controller gives for a rotation to `orientation` on this system version.
     static bool controllerAllowsOrientation(class UIViewController* controller, UIInterfaceOrientation orientation);

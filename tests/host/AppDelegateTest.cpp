@@ -1,0 +1,195 @@
+// The engine application's start-up, background and foreground, run on the
+// real engine and Lua engine with a headless view.
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "HostTestSupport.h"
+#include "NSRunLoop.h"
+#include "platform/CCApplication.h"
+#include "platform/CCGLView.h"
+#include "renderer/CCTexture2D.h"
+#include "xxtea.h"
+
+namespace {
+
+class AppDelegateTest : public testing::Test {
+protected:
+    void TearDown() override { resetHost(fixtureDir("plain")); }
+
+    static bool startUp() { return cocos2d::Application::getInstance()->applicationDidFinishLaunching(); }
+};
+
+TEST_F(AppDelegateTest, StartUpWithoutAViewMakesOneFromTheConfigurationAndSetsUpTheEngine)
+{
+    resetHost(fixtureDir("configured"));
+    cocos2d::Texture2D::setDefaultAlphaPixelFormat(cocos2d::Texture2D::PixelFormat::RGBA8888);
+    cocos2d::Director* director = cocos2d::Director::getInstance();
+    director->setDisplayStats(true);
+    ASSERT_EQ(director->getOpenGLView(), nullptr);
+
+    ASSERT_TRUE(startUp()) << "a start-up with a Lua state must succeed";
+
+    cocos2d::GLView* glview = director->getOpenGLView();
+    ASSERT_NE(glview, nullptr) << "no GL view was made although none was installed";
+    EXPECT_EQ(glview->getViewName(), "Configured") << "the view must carry the configured name";
+    EXPECT_EQ(glview->getFrameSize().width, 800);
+    EXPECT_EQ(glview->getFrameSize().height, 600);
+    EXPECT_EQ(glview->getDesignResolutionSize().width, 800) << "design size must be the configured size";
+    EXPECT_EQ(glview->getDesignResolutionSize().height, 600);
+    EXPECT_EQ(glview->getResolutionPolicy(), ResolutionPolicy::SHOW_ALL);
+    EXPECT_EQ(cocos2d::Texture2D::getDefaultAlphaPixelFormat(), cocos2d::Texture2D::PixelFormat::RGBA4444);
+    EXPECT_EQ(director->getAnimationInterval(), 0.025);
+    EXPECT_FALSE(director->isDisplayStats()) << "the statistics display must be off";
+    EXPECT_EQ(cocos2d::ScriptEngineManager::getInstance()->getScriptEngine(), cocos2d::LuaEngine::getInstance())
+        << "the Lua engine must be the script engine";
+    EXPECT_TRUE(cocos2d::LuaEngine::getInstance()->getLuaStack()->isXXTEAEnabled())
+        << "the script key and sign must be given to the loader";
+    EXPECT_EQ(luaString("startup.entry"), "start") << "the configured entry script must run, not src/main.lua";
+    EXPECT_EQ(CCDirectorCaller::sharedDirectorCaller()->getFrameInterval(), 1)
+        << "0.025 s must drive a frame at every refresh";
+}
+
+TEST_F(AppDelegateTest, AnInstalledViewIsKeptAndTheDesignSizeIsFittedIntoIt)
+{
+    resetHost(fixtureDir("plain"));
+    cocos2d::Director* director = cocos2d::Director::getInstance();
+    cocos2d::GLView* installed = cocos2d::GLView::createWithRect("Installed", cocos2d::Rect(0, 0, 960, 640), 1.0f);
+    ASSERT_NE(installed, nullptr);
+    director->setOpenGLView(installed);
+
+    ASSERT_TRUE(startUp());
+
+    EXPECT_EQ(director->getOpenGLView(), installed) << "a second view was made although one was installed";
+    EXPECT_EQ(installed->getViewName(), "Installed");
+    EXPECT_EQ(installed->getDesignResolutionSize().width, 1136) << "default design size is 1136 x 640";
+    EXPECT_EQ(installed->getDesignResolutionSize().height, 640);
+    EXPECT_FLOAT_EQ(installed->getScaleX(), 960.0f / 1136.0f) << "show-all must scale by the smaller ratio";
+    EXPECT_FLOAT_EQ(installed->getScaleY(), 960.0f / 1136.0f);
+}
+
+TEST_F(AppDelegateTest, ExtensionsAreRegisteredBeforeTheEntryScriptRuns)
+{
+    resetHost(fixtureDir("plain"));
+    ASSERT_TRUE(startUp());
+    EXPECT_EQ(luaString("startup.ran"), "true") << "the default entry script src/main.lua did not run";
+    for (const char* name : {"createDownloadDir", "deleteDownloadDir", "addSearchPath", "setStreakStand"})
+        EXPECT_EQ(luaString(std::string("startup.") + name), "function") << name << " was not there for the entry script";
+    EXPECT_EQ(luaString("startup.PlatformManager"), "table") << "PlatformManager was not there for the entry script";
+}
+
+TEST_F(AppDelegateTest, ConfigurationReadBeforeIsNotReadAgain)
+{
+    resetHost(fixtureDir("configured"));
+    LaunchConfig::getInstance()->readConfig();
+    // Another game folder now: a second read would take its settings.
+    cocos2d::FileUtils::getInstance()->setDefaultResourceRootPath(fixtureDir("portrait"));
+
+    ASSERT_TRUE(startUp());
+    cocos2d::GLView* glview = cocos2d::Director::getInstance()->getOpenGLView();
+    ASSERT_NE(glview, nullptr);
+    EXPECT_EQ(glview->getDesignResolutionSize().width, 800) << "the configuration was read a second time";
+    EXPECT_EQ(glview->getViewName(), "Configured");
+}
+
+TEST_F(AppDelegateTest, ConfigurationNotReadYetIsReadByTheStartUp)
+{
+    resetHost(fixtureDir("portrait"));
+    ASSERT_FALSE(LaunchConfig::getInstance()->isInit());
+    ASSERT_TRUE(startUp());
+    EXPECT_TRUE(LaunchConfig::getInstance()->isInit());
+    EXPECT_FALSE(LaunchConfig::getInstance()->isLandscape()) << "the portrait game's config.json was not read";
+    EXPECT_EQ(luaString("startup.entry"), "portrait");
+}
+
+TEST_F(AppDelegateTest, AnEncipheredEntryScriptRunsWithTheBuildsKeyAndSign)
+{
+    char dirTemplate[] = "/tmp/host-enciphered-XXXXXX";
+    ASSERT_NE(mkdtemp(dirTemplate), nullptr);
+    const std::string dir = dirTemplate;
+    ASSERT_EQ(mkdir((dir + "/src").c_str(), 0755), 0);
+    const std::string script = "startup = { ran = true, entry = 'enciphered' }\n";
+    const std::string key = LANTERNFALL_SCRIPT_KEY;
+    const std::string sign = LANTERNFALL_SCRIPT_SIGN;
+    std::vector<unsigned char> cipher;
+    ASSERT_TRUE(xxtea::encrypt(reinterpret_cast<const unsigned char*>(script.data()), script.size(),
+                               reinterpret_cast<const unsigned char*>(key.data()), key.size(), &cipher));
+    {
+        std::ofstream out(dir + "/src/main.luac", std::ios::binary);
+        out << sign;
+        out.write(reinterpret_cast<const char*>(cipher.data()), static_cast<std::streamsize>(cipher.size()));
+    }
+    resetHost(dir);
+    ASSERT_TRUE(startUp());
+    EXPECT_EQ(luaString("startup.entry"), "enciphered") << "the enciphered entry script did not run";
+    std::remove((dir + "/src/main.luac").c_str());
+    rmdir((dir + "/src").c_str());
+    rmdir(dir.c_str());
+}
+
+TEST_F(AppDelegateTest, AFailingEntryScriptStillGivesASuccessfulStartUp)
+{
+    resetHost(fixtureDir("failing"));
+    LogCapture log;
+    EXPECT_TRUE(startUp()) << "the start-up must not report the script's failure";
+    EXPECT_EQ(luaString("startup.ran"), "true");
+    EXPECT_TRUE(log.containsPart("on purpose")) << "the script's error must reach the log";
+}
+
+TEST_F(AppDelegateTest, WithoutALuaStateNothingIsRegisteredAndTheFrameLoopStillTurns)
+{
+    resetHost(fixtureDir("plain"));
+    AppDelegate::simulateMissingLuaStateForTesting(true);
+    LogCapture log;
+
+    EXPECT_FALSE(startUp()) << "a start-up without a Lua state must report failure";
+
+    EXPECT_EQ(log.count("get lua_S ERROR, EXIT"), 1) << "the missing Lua state must be logged once";
+    EXPECT_EQ(luaTypeOf("startup"), "nil") << "the entry script ran without a Lua state";
+    EXPECT_EQ(luaTypeOf("createDownloadDir"), "nil") << "file globals were registered without a Lua state";
+    EXPECT_EQ(luaTypeOf("PlatformManager"), "nil") << "PlatformManager was registered without a Lua state";
+
+    // The interval step already started the frame driver: frames go on with no scene.
+    cocos2d::Director* director = cocos2d::Director::getInstance();
+    const unsigned int before = director->getTotalFrames();
+    for (int i = 0; i < 5; ++i)
+        NSRunLoop::mainRunLoop()->runOnce();
+    EXPECT_EQ(director->getTotalFrames(), before + 5) << "the frame loop stopped after the failed start-up";
+    EXPECT_EQ(director->getRunningScene(), nullptr);
+}
+
+TEST_F(AppDelegateTest, BackgroundStopsDrawingAndMusicAndForegroundBringsThemBack)
+{
+    resetHost(fixtureDir("plain"));
+    ASSERT_TRUE(startUp());
+    auto* audio = CocosDenshion::SimpleAudioEngine::getInstance();
+    audio->playBackgroundMusic("res/theme.ogg", true);
+    const unsigned int effect = audio->playEffect("res/chime.wav", true);
+    cocos2d::Director* director = cocos2d::Director::getInstance();
+    cocos2d::Application* app = cocos2d::Application::getInstance();
+
+    app->applicationDidEnterBackground();
+    EXPECT_TRUE(director->isAnimationStopped()) << "the background must stop the animation";
+    EXPECT_FALSE(audio->isBackgroundMusicPlaying()) << "the background must pause the music";
+    EXPECT_TRUE(audio->isEffectPlaying(effect)) << "sound effects must be left alone";
+    const unsigned int frames = director->getTotalFrames();
+    NSRunLoop::mainRunLoop()->runOnce();
+    EXPECT_EQ(director->getTotalFrames(), frames) << "a frame was drawn in the background";
+
+    app->applicationWillEnterForeground();
+    EXPECT_FALSE(director->isAnimationStopped()) << "the foreground must restart the animation";
+    EXPECT_TRUE(audio->isBackgroundMusicPlaying()) << "the foreground must resume the music";
+    EXPECT_EQ(audio->getBackgroundMusicPath(), "res/theme.ogg");
+    NSRunLoop::mainRunLoop()->runOnce();
+    EXPECT_EQ(director->getTotalFrames(), frames + 1) << "frames did not come back after the foreground";
+}
+
+}  // namespace
