@@ -10,7 +10,6 @@
 
 namespace {
 
-int s_openWindows = 0;
 bool s_glfwReady = false;
 
 void glfwErrorToLog(int code, const char* description)
@@ -74,7 +73,6 @@ std::unique_ptr<GLSurface> GLSurfaceWindow::create(CCEAGLView* owner, int width,
         NSLog("GL surface: cannot open a %dx%d window with an OpenGL ES 2.0 context", width, height);
         return nullptr;
     }
-    ++s_openWindows;
 
     std::unique_ptr<GLSurfaceWindow> surface(new GLSurfaceWindow());
     surface->_owner = owner;
@@ -114,10 +112,8 @@ GLSurfaceWindow::~GLSurfaceWindow()
         glDeleteProgram(_presentProgram);
     glfwMakeContextCurrent(nullptr);
     glfwDestroyWindow(_window);
-    if (--s_openWindows == 0 && s_glfwReady) {
-        glfwTerminate();
-        s_glfwReady = false;
-    }
+    // GLFW stays initialised for the next window: terminating it unloads the GL
+    // driver, which would cost a reload per window and lose the driver's own state.
 }
 
 bool GLSurfaceWindow::buildPresenter()
