@@ -128,6 +128,13 @@ TEST_F(RenderTest, ShowAllFitsTheDesignAreaWithBarsOnOneAxis)
     EXPECT_NEAR(view->getLastTouchLocation().y, 640.0f, 1e-3) << "design y runs upwards from the bottom";
     view->handleTouchesEnd(1, &id, &x, &y);
     EXPECT_FALSE(view->isTouchDown());
+
+    // The surface is resized (a window resize or rotation): the next frame fits the design area anew.
+    view->getEAGLView()->setFrameSize(568, 640);
+    Director::getInstance()->drawScene();
+    EXPECT_EQ(view->getFrameSize(), Size(568, 640)) << "the frame must follow the surface's new size";
+    EXPECT_FLOAT_EQ(view->getScaleX(), 0.5f) << "show-all must be recomputed for the new frame";
+    EXPECT_FLOAT_EQ(view->getViewPortRect().origin.y, 160.0f) << "the bars must be recomputed for the new frame";
 }
 
 TEST_F(RenderTest, SceneIsDrawnThroughDirectorAndRendererIntoTheHeadlessFramebuffer)

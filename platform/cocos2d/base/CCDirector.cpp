@@ -217,6 +217,7 @@ void Director::drawScene()
     // Without a view there is no GL context: the frame's logic runs, nothing is drawn.
     if (_openGLView && _openGLView->isOpenGLReady()) {
         _openGLView->makeCurrent();
+        _openGLView->updateFrameSizeFromView();
         const Rect& viewport = _openGLView->getViewPortRect();
         const Size& frame = _openGLView->getFrameSize();
         glViewport(0, 0, static_cast<GLsizei>(frame.width), static_cast<GLsizei>(frame.height));

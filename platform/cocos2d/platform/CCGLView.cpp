@@ -132,6 +132,16 @@ void GLView::makeCurrent()
         _eaglview->makeCurrent();
 }
 
+void GLView::updateFrameSizeFromView()
+{
+    if (_eaglview == nullptr)
+        return;
+    const float width = static_cast<float>(_eaglview->getWidth());
+    const float height = static_cast<float>(_eaglview->getHeight());
+    if (width > 0.0f && height > 0.0f && (width != _screenSize.width || height != _screenSize.height))
+        setFrameSize(width, height);
+}
+
 void GLView::swapBuffers()
 {
     if (_eaglview)

@@ -68,6 +68,9 @@ public:
     bool isOpenGLReady() override;
     // Makes the surface's context current (before drawing a frame).
     void makeCurrent();
+    // Takes the surface's pixel size as the frame size when it changed (a resized
+    // window), so the resolution policy fits the design area into the new frame.
+    void updateFrameSizeFromView();
     void swapBuffers() override;
     void end() override;
     CCEAGLView* getEAGLView() const { return _eaglview; }
