@@ -105,6 +105,8 @@ void UIApplication::connectViews()
         if (auto* glView = dynamic_cast<CCEAGLView*>(view)) {
             connectView(glView);
             windowed = windowed || !glView->isHeadless();
+            NSLog("UIApplication: %s view of %dx%d pixels", glView->isHeadless() ? "headless" : "window",
+                  glView->getWidth(), glView->getHeight());
         }
         pending.insert(pending.end(), view->subviews().begin(), view->subviews().end());
     }

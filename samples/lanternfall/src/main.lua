@@ -46,10 +46,11 @@ for i = 0, 5 do
     scene:addChild(streak)
     lanterns[#lanterns + 1] = {
         streak = streak,
-        cx = winSize.width * (0.2 + 0.3 * mode),
-        cy = winSize.height * (stand and 0.3 or 0.7),
-        rx = winSize.width * 0.1,
-        ry = winSize.height * 0.14,
+        -- Mode 1 lays its trail out to the right, the others to the left.
+        cx = winSize.width * (mode == 1 and 0.12 or (mode == 0 and 0.88 or 0.6)),
+        cy = winSize.height * (0.14 + 0.145 * i),
+        rx = winSize.width * 0.02,
+        ry = winSize.height * 0.06,
         speed = 0.035 + 0.01 * i,
         phase = i * 0.9,
     }

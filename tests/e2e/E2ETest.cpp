@@ -1,0 +1,218 @@
+// Runs the real lanternfall program on fixture games and checks what a user
+// sees: its output lines, its exit code and the frames it writes.
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+namespace {
+
+struct HostRun {
+    int exitCode = -1;
+    std::string output;  // stdout and stderr together
+};
+
+std::string quoted(const std::string& text)
+{
+    std::string out = "'";
+    for (char c : text) {
+        if (c == '\'')
+            out += "'\\''";
+        else
+            out += c;
+    }
+    return out + "'";
+}
+
+std::string workPath(const std::string& name)
+{
+    mkdir(E2E_WORK_DIR, 0755);
+    return std::string(E2E_WORK_DIR) + "/" + name;
+}
+
+// `prefix` goes before the program (an environment or a wrapper such as xvfb-run).
+HostRun runHost(const std::vector<std::string>& args, const std::string& prefix = "")
+{
+    std::string command = "LANTERNFALL_WRITABLE_PATH=" + quoted(workPath("writable/")) + " " + prefix + " " +
+                          quoted(LANTERNFALL_PROGRAM);
+    for (const std::string& arg : args)
+        command += " " + quoted(arg);
+    command += " 2>&1";
+    HostRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return run;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        run.output.append(buffer, n);
+    const int status = pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+bool hasLine(const HostRun& run, const std::string& line)
+{
+    return ("\n" + run.output).find("\n" + line + "\n") != std::string::npos;
+}
+
+bool contains(const HostRun& run, const std::string& part)
+{
+    return run.output.find(part) != std::string::npos;
+}
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgba;
+    bool lit(int x, int y) const
+    {
+        const unsigned char* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+        return p[0] + p[1] + p[2] > 60;
+    }
+};
+
+bool readPNG(const std::string& path, Image& image)
+{
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&png, path.c_str()))
+        return false;
+    png.format = PNG_FORMAT_RGBA;
+    image.width = static_cast<int>(png.width);
+    image.height = static_cast<int>(png.height);
+    image.rgba.resize(PNG_IMAGE_SIZE(png));
+    return png_image_finish_read(&png, nullptr, image.rgba.data(), 0, nullptr) != 0;
+}
+
+// Lit pixels in each of `bands` horizontal bands, top band first.
+std::vector<int> litPixelsPerBand(const Image& image, int bands)
+{
+    std::vector<int> counts(bands, 0);
+    for (int y = 0; y < image.height; ++y) {
+        const int band = y * bands / image.height;
+        for (int x = 0; x < image.width; ++x)
+            counts[band] += image.lit(x, y) ? 1 : 0;
+    }
+    return counts;
+}
+
+std::string fixture(const char* name)
+{
+    return std::string(E2E_SOURCE_FIXTURES) + "/" + name;
+}
+
+TEST(LanternfallE2E, ALoginRoundTripReachesLuaWithTheTokenUnchanged)
+{
+    const HostRun run = runHost({"--headless", "--frames", "30", "--login-token", "e2e-\xcf\x84oken-42", fixture("login")});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(hasLine(run, "login requested")) << run.output;
+    EXPECT_TRUE(hasLine(run, "platformvalidateOK: code 1, token as given, 13 bytes"))
+        << "the login did not reach platformvalidateOK with 1 and the token:\n" << run.output;
+    EXPECT_FALSE(contains(run, "e2e-\xcf\x84oken-42")) << "the token showed up in the output";
+}
+
+TEST(LanternfallE2E, AnEncipheredEntryScriptRuns)
+{
+    const std::string game = std::string(E2E_BUILD_FIXTURES) + "/enciphered";
+    struct stat info {};
+    ASSERT_NE(stat((game + "/src/main.lua").c_str(), &info), 0) << "the fixture must ship only the .luac";
+    const HostRun run = runHost({"--headless", "--frames", "3", game});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(hasLine(run, "enciphered entry script ran: 42")) << run.output;
+}
+
+TEST(LanternfallE2E, AMissingEntryScriptIsLoggedAndTheAppRunsItsFrames)
+{
+    const HostRun run = runHost({"--headless", "--frames", "20", fixture("missing")});
+    EXPECT_EQ(run.exitCode, 0) << "the app must stay up and end cleanly:\n" << run.output;
+    EXPECT_TRUE(contains(run, "not_shipped")) << "the missing script was not named in the log:\n" << run.output;
+}
+
+TEST(LanternfallE2E, APortraitGameGetsAPortraitWindow)
+{
+    const std::string shot = workPath("portrait.png");
+    std::remove(shot.c_str());
+    const HostRun run = runHost({"--headless", "--frames", "5", "--screenshot", shot, fixture("portrait")});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(hasLine(run, "UIApplication: headless view of 640x1136 pixels")) << run.output;
+    EXPECT_TRUE(hasLine(run, "portrait game laid out at 1136x640"))
+        << "the design size must stay the configured (wide side first) size:\n" << run.output;
+    Image image;
+    ASSERT_TRUE(readPNG(shot, image));
+    EXPECT_EQ(image.width, 640);
+    EXPECT_EQ(image.height, 1136);
+}
+
+void expectSixStreakBands(const std::string& shot, const HostRun& run)
+{
+    Image image;
+    ASSERT_TRUE(readPNG(shot, image)) << "no frame was written:\n" << run.output;
+    ASSERT_EQ(image.width, 1136);
+    ASSERT_EQ(image.height, 640);
+    const std::vector<int> bands = litPixelsPerBand(image, 6);
+    for (int band = 0; band < 6; ++band)
+        EXPECT_GT(bands[band], 2000) << "no streak drawn in band " << band << " (mode " << (5 - band) % 3
+                                     << ", stand " << ((5 - band) >= 3) << ")";
+}
+
+TEST(LanternfallE2E, TheFrameShowsAStreakForEveryModeWithAndWithoutTheStandFlag)
+{
+    const std::string shot = workPath("streaks.png");
+    std::remove(shot.c_str());
+    const HostRun run = runHost({"--headless", "--frames", "90", "--screenshot", shot, fixture("streaks")});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    expectSixStreakBands(shot, run);
+}
+
+TEST(LanternfallE2E, TheSampleGameRunsAndDrawsItsLanterns)
+{
+    const std::string shot = workPath("sample.png");
+    std::remove(shot.c_str());
+    const HostRun run = runHost({"--headless", "--frames", "60", "--screenshot", shot, SAMPLE_GAME_DIR});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(contains(run, "login finished: code 1, token of ")) << run.output;
+    Image image;
+    ASSERT_TRUE(readPNG(shot, image));
+    int lit = 0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            lit += image.lit(x, y) ? 1 : 0;
+    EXPECT_GT(lit, 10000) << "the sample's lanterns were not drawn";
+}
+
+TEST(LanternfallE2E, TheWindowBackEndRunsUnderXvfb)
+{
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xvfb-run is not installed";
+    const std::string shot = workPath("window.png");
+    std::remove(shot.c_str());
+    const HostRun run = runHost({"--frames", "90", "--screenshot", shot, fixture("streaks")}, "xvfb-run -a");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(hasLine(run, "UIApplication: window view of 1136x640 pixels"))
+        << "the run did not go through the window back end:\n" << run.output;
+    expectSixStreakBands(shot, run);
+}
+
+TEST(LanternfallE2E, CommandLineMistakesEndWithUsageAndAnError)
+{
+    const HostRun unknown = runHost({"--no-such-option"});
+    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_TRUE(contains(unknown, "usage: lanternfall")) << unknown.output;
+    const HostRun badFrames = runHost({"--frames", "-3"});
+    EXPECT_EQ(badFrames.exitCode, 2) << badFrames.output;
+    const HostRun noGame = runHost({"--headless", "/no/such/game"});
+    EXPECT_EQ(noGame.exitCode, 1);
+    EXPECT_TRUE(contains(noGame, "/no/such/game")) << noGame.output;
+    const HostRun help = runHost({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(contains(help, "--screenshot FILE")) << help.output;
+}
+
+}  // namespace
