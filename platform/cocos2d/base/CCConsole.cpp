@@ -8,10 +8,11 @@ NS_CC_BEGIN
 
 namespace {
 
+// Never destroyed: objects released by static destructors at exit may still log.
 std::function<void(const std::string&)>& logSink()
 {
-    static std::function<void(const std::string&)> sink;
-    return sink;
+    static auto* sink = new std::function<void(const std::string&)>();
+    return *sink;
 }
 
 }  // namespace

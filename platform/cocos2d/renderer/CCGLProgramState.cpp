@@ -8,11 +8,12 @@ NS_CC_BEGIN
 
 namespace {
 
-// One shared state per program; the map holds a reference to each.
+// One shared state per program; the map holds a reference to each. Never destroyed,
+// so nodes released by static destructors at exit still find it.
 std::unordered_map<GLProgram*, GLProgramState*>& stateCache()
 {
-    static std::unordered_map<GLProgram*, GLProgramState*> cache;
-    return cache;
+    static auto* cache = new std::unordered_map<GLProgram*, GLProgramState*>();
+    return *cache;
 }
 
 }  // namespace
