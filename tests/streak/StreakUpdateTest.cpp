@@ -121,6 +121,22 @@ TEST_F(StreakRule, FirstCallOnANewTrailOnlyAppendsTheHead)
     EXPECT_EQ(s->getPreviousNuPoints(), 1u);
 }
 
+TEST_F(StreakRule, GrowingPassesHeightsOnePointTowardTheOldest)
+{
+    MotionStreak* s = make(FADE_SIX, 3.0f, 20.0f, ORANGE);
+    std::vector<float> expected;
+    for (int call = 0; call < 6; ++call) {
+        const float height = 10.0f * static_cast<float>(call * call);
+        s->setPosition(HEAD_X, height);
+        s->update(0.0f);
+        expected.push_back(height);
+        for (size_t i = 0; i + 1 < expected.size(); ++i)
+            expected[i] = expected[i + 1];
+        for (size_t i = 0; i < expected.size(); ++i)
+            EXPECT_EQ(s->getPoints()[i].y, expected[i]) << "height of point " << i << " after growing call " << call;
+    }
+}
+
 TEST_F(StreakRule, TimeStepPlaysNoPart)
 {
     const float deltas[] = {1.0f / 60.0f, 0.0f, -1.0f, 1.0e9f};
@@ -308,5 +324,107 @@ TEST_F(StreakRule, StripIsRebuiltFromTheTrailEveryCall)
     for (unsigned int i = 0; i < 6; ++i) {
         EXPECT_EQ(v[2 * i].x, p[i].x) << "pair " << i << " must straddle its point";
         EXPECT_NEAR(v[2 * i].y + v[2 * i + 1].y, 2.0f * p[i].y, 1e-4) << "pair " << i << " must be centred on its point";
+    }
+}
+
+TEST_F(StreakRule, MoveThresholdsCompareInDouble)
+{
+    // m = 9: the thresholds are 3.77 * 9 and 7.54 * 9 in double. The float nearest each lies
+    // just above it, so it passes a double comparison but not a single one; the float below
+    // it passes neither.
+    const float headMove = static_cast<float>(3.77 * 9.0);
+    const float bend = static_cast<float>(7.54 * 9.0);
+    ASSERT_GT(static_cast<double>(headMove), 3.77 * 9.0) << "test premise";
+    ASSERT_GT(static_cast<double>(bend), 7.54 * 9.0) << "test premise";
+
+    struct Case {
+        float dy;
+        bool moves;  // the newest point follows the head, so the oldest point is laid out
+        bool bends;  // the points behind the head follow within Ky
+    };
+    const Case cases[] = {
+        {headMove, true, false},
+        {std::nextafter(headMove, 0.0f), false, false},
+        {bend, true, true},
+        {std::nextafter(bend, 0.0f), true, false},
+        {-headMove, true, false},
+        {-std::nextafter(headMove, 0.0f), false, false},
+        {-bend, true, true},
+        {-std::nextafter(bend, 0.0f), true, false},
+    };
+    for (const Case& c : cases) {
+        // A head running left by one drift step per call piles every point onto it, at height 0.
+        MotionStreak* s = make(FADE_TWELVE, 3.0f, 20.0f, ORANGE);
+        float x = HEAD_X;
+        for (int call = 0; call < 12; ++call) {
+            s->setPosition(x, 0.0f);
+            s->update(0.0f);
+            x = minusStep(x, K1);
+        }
+        const float pile = s->getPoints()[11].x;
+        ASSERT_EQ(s->getPoints()[0].x, pile) << "test premise: the points coincide";
+
+        s->setPosition(pile, c.dy);
+        s->update(0.0f);
+        const Vec2* p = s->getPoints();
+        // Unless the newest point took the head's height, the head lies too far from it and
+        // the oldest point keeps its place.
+        EXPECT_EQ(p[0].x, c.moves ? minusStep(pile, K1) : pile) << "head move of " << c.dy;
+        const float behind = c.dy > 0 ? minusStep(c.dy, KY) : plusStep(c.dy, KY);
+        EXPECT_EQ(p[9].y, c.bends ? behind : 0.0f) << "bend for a head move of " << c.dy;
+    }
+}
+
+TEST_F(StreakRule, FastJumpSetsOlderPointsAsideByMode)
+{
+    // Modes 1 and 2 put each older point Kx right (1) or left (2) of its successor; the
+    // layout then steps K1 left of that (and K2 right again in mode 1).
+    const double kx = UNIT * 0.9799999999999999;
+    for (int mode : {1, 2}) {
+        MotionStreak* s = make(FADE_SIX, 3.0f, 20.0f, ORANGE);
+        s->setPositionX(static_cast<float>(mode));
+        s->setPosition(HEAD_X, HEAD_Y);
+        steps(s, 12);
+        s->setPosition(HEAD_X, HEAD_Y + 100.0f);
+        s->update(0.0f);
+
+        std::vector<float> aside(6);
+        aside[5] = HEAD_X;
+        for (int j = 5; j >= 1; --j)
+            aside[j - 1] = mode == 1 ? plusStep(aside[j], kx) : minusStep(aside[j], kx);
+        for (int i = 0; i < 5; ++i) {
+            float expected = minusStep(aside[i + 1], K1);
+            if (mode == 1)
+                expected = plusStep(expected, K2);
+            EXPECT_EQ(s->getPoints()[i].x, expected) << "x of point " << i << " after a fast jump in mode " << mode;
+        }
+        EXPECT_EQ(s->getPoints()[5], Vec2(HEAD_X, HEAD_Y + 100.0f)) << "the newest point is the head";
+    }
+}
+
+TEST_F(StreakRule, StandFlagLaysOutTheOldestPointWhenTheSecondNewestIsNearTheHead)
+{
+    // A head that runs left by exactly one drift step per call piles every point onto it.
+    // Then a move of 5 (25 > K1 squared-distance limit) leaves the oldest point unless the
+    // stand flag finds the second newest point within K3 of the head.
+    for (bool stand : {true, false}) {
+        MotionStreak* s = make(FADE_SIX, 3.0f, 20.0f, ORANGE);
+        s->setStreakStand(stand);
+        const double k1 = (stand ? UNIT : 9.0) * 1.96;
+        float x = HEAD_X;
+        for (int call = 0; call < 6; ++call) {
+            s->setPosition(x, HEAD_Y);
+            s->update(0.0f);
+            x = minusStep(x, k1);
+        }
+        x = s->getPoints()[5].x;
+        ASSERT_EQ(s->getPoints()[4].x, x) << "test premise: the points coincide";
+        s->setPosition(x - 5.0f, HEAD_Y);
+        s->update(0.0f);
+        const float moved = x - 5.0f;
+        EXPECT_EQ(s->getPoints()[0].x, stand ? minusStep(moved, k1) : moved)
+            << (stand ? "stand flag: the oldest point must be laid out" : "without the stand flag it must stay");
+        for (int i = 1; i < 5; ++i)
+            EXPECT_EQ(s->getPoints()[i].x, minusStep(moved, k1)) << "point " << i << " must be laid out against the head";
     }
 }
