@@ -14,6 +14,7 @@
 
 #include "HostTestSupport.h"
 #include "NSRunLoop.h"
+#include "RegistrationRecorder.h"
 #include "platform/CCApplication.h"
 #include "platform/CCGLView.h"
 #include "renderer/CCTexture2D.h"
@@ -76,10 +77,15 @@ TEST_F(AppDelegateTest, AnInstalledViewIsKeptAndTheDesignSizeIsFittedIntoIt)
     EXPECT_FLOAT_EQ(installed->getScaleY(), 960.0f / 1136.0f);
 }
 
-TEST_F(AppDelegateTest, ExtensionsAreRegisteredBeforeTheEntryScriptRuns)
+TEST_F(AppDelegateTest, ExtensionsAreRegisteredInOrderBeforeTheEntryScriptRuns)
 {
     resetHost(fixtureDir("plain"));
+    recordedRegistrations().clear();
     ASSERT_TRUE(startUp());
+    EXPECT_EQ(recordedRegistrations(), (std::vector<std::string>{"register_engine_class_extensions",
+                                                                 "register_file_globals",
+                                                                 "register_all_PlatformManager"}))
+        << "the registrations ran in another order or not once each";
     EXPECT_EQ(luaString("startup.ran"), "true") << "the default entry script src/main.lua did not run";
     for (const char* name : {"createDownloadDir", "deleteDownloadDir", "addSearchPath", "setStreakStand"})
         EXPECT_EQ(luaString(std::string("startup.") + name), "function") << name << " was not there for the entry script";
@@ -149,10 +155,12 @@ TEST_F(AppDelegateTest, WithoutALuaStateNothingIsRegisteredAndTheFrameLoopStillT
     resetHost(fixtureDir("plain"));
     AppDelegate::simulateMissingLuaStateForTesting(true);
     LogCapture log;
+    recordedRegistrations().clear();
 
     EXPECT_FALSE(startUp()) << "a start-up without a Lua state must report failure";
 
     EXPECT_EQ(log.count("get lua_S ERROR, EXIT"), 1) << "the missing Lua state must be logged once";
+    EXPECT_TRUE(recordedRegistrations().empty()) << "a registration ran without a Lua state";
     EXPECT_EQ(luaTypeOf("startup"), "nil") << "the entry script ran without a Lua state";
     EXPECT_EQ(luaTypeOf("createDownloadDir"), "nil") << "file globals were registered without a Lua state";
     EXPECT_EQ(luaTypeOf("PlatformManager"), "nil") << "PlatformManager was registered without a Lua state";
