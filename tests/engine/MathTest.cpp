@@ -42,7 +42,11 @@ TEST(Vec2Test, SquaredLengthOfExactlyOneIsNotRescaled)
 {
     // 0.6^2 + 0.8^2 rounds to exactly 1.0f: the vector must come back bit for bit.
     Vec2 v(0.6f, 0.8f);
-    ASSERT_EQ(v.x * v.x + v.y * v.y, 1.0f) << "precondition of the case";
+    volatile float x = v.x;  // computed at run time in single steps, as normalize does
+    volatile float y = v.y;
+    const float xx = x * x;
+    const float yy = y * y;
+    ASSERT_EQ(xx + yy, 1.0f) << "precondition of the case";
     const Vec2 n = v.getNormalized();
     EXPECT_EQ(n.x, 0.6f) << "a vector whose squared length is exactly 1 was rescaled";
     EXPECT_EQ(n.y, 0.8f) << "a vector whose squared length is exactly 1 was rescaled";

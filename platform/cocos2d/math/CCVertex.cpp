@@ -2,6 +2,13 @@
 
 #include <cmath>
 
+// Results are specified in single-precision steps: never fuse a multiply and an add.
+#if defined(__clang__)
+#pragma STDC FP_CONTRACT OFF
+#elif defined(__GNUC__)
+#pragma GCC optimize("fp-contract=off")
+#endif
+
 NS_CC_BEGIN
 
 bool ccVertexLineIntersect(float Ax, float Ay, float Bx, float By,
