@@ -65,8 +65,9 @@ Trails& trails()
 
 void setPointRate(benchmark::State& state, double pointsPerIteration)
 {
-    state.counters["ns_per_point"] = benchmark::Counter(
-        pointsPerIteration * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    // Time per point (the inverted rate), printed with its unit prefix, e.g. "25ns".
+    state.counters["per_point"] = benchmark::Counter(
+        pointsPerIteration, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_StreakFullTrailUpdate(benchmark::State& state)
