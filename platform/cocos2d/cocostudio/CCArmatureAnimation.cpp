@@ -32,7 +32,7 @@ void ArmatureAnimation::setAnimationData(AnimationData* animationData)
     _animationData = animationData;
 }
 
-void ArmatureAnimation::play(const std::string& movementName, int /*durationTo*/, int loop)
+void ArmatureAnimation::play(const std::string& movementName, int durationTo, int loop)
 {
     MovementData* movement = _animationData ? _animationData->getMovement(movementName) : nullptr;
     if (movement == nullptr) {
@@ -41,7 +41,7 @@ void ArmatureAnimation::play(const std::string& movementName, int /*durationTo*/
     }
     _movementID = movementName;
     _rawDuration = movement->duration;
-    ProcessBase::play(loop < 0 ? movement->loop : loop > 0);
+    ProcessBase::play(durationTo, -1, loop < 0 ? (movement->loop ? 1 : 0) : loop, 0);
 }
 
 ssize_t ArmatureAnimation::getMovementCount() const

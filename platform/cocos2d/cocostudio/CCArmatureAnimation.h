@@ -22,10 +22,9 @@ public:
     // Plays the named movement from its first frame; loop < 0 takes the movement's own
     // setting. An unknown name is logged and changes nothing.
     void play(const std::string& movementName, int durationTo = -1, int loop = -1);
+    using ProcessBase::play;
     const std::string& getCurrentMovementID() const { return _movementID; }
     ssize_t getMovementCount() const;
-
-    using ProcessBase::play;
 
 private:
     AnimationData* _animationData = nullptr;

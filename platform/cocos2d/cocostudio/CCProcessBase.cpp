@@ -15,9 +15,9 @@ void ProcessBase::setProgressFrame(float frame)
     _currentPercent = _rawDuration > 0 ? _currentFrame / static_cast<float>(_rawDuration) : 0.0f;
 }
 
-void ProcessBase::play(bool loop)
+void ProcessBase::play(int, int, int loop, int)
 {
-    _loop = loop;
+    _loop = loop > 0;
     _isPlaying = true;
     _isPause = false;
     _isComplete = false;

@@ -14,8 +14,9 @@ public:
     ProcessBase() = default;
     ~ProcessBase() override = default;
 
-    // Starts the current movement from its first frame.
-    virtual void play(bool loop);
+    // Starts the current movement from its first frame; loop > 0 repeats it. The
+    // blending arguments are kept for the engine's signature and not used here.
+    virtual void play(int durationTo, int durationTween, int loop, int tweenEasing);
     virtual void pause();
     virtual void resume();
     virtual void stop();

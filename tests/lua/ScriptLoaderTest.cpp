@@ -1,0 +1,202 @@
+// The script loader: search paths, ".luac" before ".lua", enciphered chunks,
+// damaged and foreign ciphertexts, and errors with their traceback in the log.
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "LuaTestSupport.h"
+#include "platform/CCFileUtils.h"
+#include "xxtea.h"
+
+namespace {
+
+const std::string KEY = "k3yTst";
+const std::string SIGN = "XXTEA";
+
+std::string encipher(const std::string& plain, const std::string& key = KEY, const std::string& sign = SIGN)
+{
+    std::vector<unsigned char> out;
+    EXPECT_TRUE(xxtea::encrypt(reinterpret_cast<const unsigned char*>(plain.data()), plain.size(),
+                               reinterpret_cast<const unsigned char*>(key.data()), key.size(), &out));
+    return sign + std::string(out.begin(), out.end());
+}
+
+class ScriptLoader : public luatest::LuaTest {
+protected:
+    void enableKey() { stack()->setXXTEAKeyAndSign(KEY.data(), 6, SIGN.data(), 5); }
+    int runFile(const char* name) { return cocos2d::LuaEngine::getInstance()->executeScriptFile(name); }
+};
+
+TEST_F(ScriptLoader, CompiledScriptsComeBeforeSources)
+{
+    luatest::writeFile(resourceRoot + "src/mod.lua", "loadedFrom = 'lua'");
+    luatest::writeFile(resourceRoot + "src/mod.luac", "loadedFrom = 'luac'");
+    luatest::writeFile(resourceRoot + "src/only.lua", "onlyLoaded = true");
+    EXPECT_EQ(runFile("src/mod.lua"), 0);
+    EXPECT_EQ(eval("loadedFrom"), "luac") << "a path given with .lua must try the .luac sibling first";
+    EXPECT_EQ(run("require 'src.only'"), "");
+    EXPECT_EQ(eval("onlyLoaded"), "true") << "without a .luac the .lua must load";
+}
+
+TEST_F(ScriptLoader, ModuleNamesWithDotsAndSearchPaths)
+{
+    luatest::writeFile(resourceRoot + "src/game/scene.lua", "return { name = 'scene' }");
+    luatest::writeFile(tempDir + "extra/src/patch.lua", "return 'patched'");
+    EXPECT_EQ(eval("require('src.game.scene').name"), "scene") << "dots in module names map to /";
+    EXPECT_EQ(run("require 'src.patch'").find("error:"), 0u) << "a file outside the search paths is not found";
+    cocos2d::FileUtils::getInstance()->addSearchPath(tempDir + "extra");
+    EXPECT_EQ(eval("require('src.patch')"), "patched") << "files are found along the search paths";
+}
+
+TEST_F(ScriptLoader, EncipheredAndPlainChunksBothRun)
+{
+    enableKey();
+    const std::string source = "enciphered = 'yes' .. string.rep('x', 3)";
+    luatest::writeFile(resourceRoot + "src/secret.lua", encipher(source));
+    luatest::writeFile(resourceRoot + "src/plain.lua", "plain = 'yes'");
+    EXPECT_EQ(runFile("src/secret.lua"), 0) << logText();
+    EXPECT_EQ(eval("enciphered"), "yesxxx") << "a chunk that starts with the sign must be deciphered";
+    EXPECT_EQ(runFile("src/plain.lua"), 0);
+    EXPECT_EQ(eval("plain"), "yes") << "a chunk without the sign must load unchanged";
+}
+
+TEST_F(ScriptLoader, EveryLengthRoundTrips)
+{
+    enableKey();
+    for (int n = 0; n < 40; ++n) {
+        const std::string value(static_cast<size_t>(n), 'a');
+        const std::string name = "src/len" + std::to_string(n);
+        luatest::writeFile(resourceRoot + name + ".lua", encipher("return '" + value + "'"));
+        EXPECT_EQ(eval("#require('" + name + "')"), std::to_string(n)) << "a script of " << n + 9 << " bytes";
+    }
+}
+
+TEST_F(ScriptLoader, SignWithoutKeyIsPlainText)
+{
+    luatest::writeFile(resourceRoot + "src/secret.lua", encipher("x = 1"));
+    EXPECT_NE(runFile("src/secret.lua"), 0) << "without a key the ciphertext is not Lua";
+    EXPECT_TRUE(logContains("src/secret.lua")) << "the error must name the file:\n" << logText();
+}
+
+TEST_F(ScriptLoader, KeyAndSignEnableDecipheringOnlyWhenAllAreGiven)
+{
+    struct Case {
+        const char* key;
+        int keyLen;
+        const char* sign;
+        int signLen;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {"k3yTst", 6, "XXTEA", 5, true}, {nullptr, 6, "XXTEA", 5, false}, {"k3yTst", 0, "XXTEA", 5, false},
+        {"k3yTst", 6, nullptr, 5, false}, {"k3yTst", 6, "XXTEA", 0, false}, {"k3yTst", -1, "XXTEA", 5, false},
+    };
+    for (const Case& c : cases) {
+        enableKey();
+        stack()->setXXTEAKeyAndSign(c.key, c.keyLen, c.sign, c.signLen);
+        EXPECT_EQ(stack()->isXXTEAEnabled(), c.enabled)
+            << "key " << (c.key ? c.key : "null") << "/" << c.keyLen << ", sign " << (c.sign ? c.sign : "null")
+            << "/" << c.signLen;
+    }
+    // The stack keeps its own copies.
+    char key[] = "k3yTst";
+    char sign[] = "XXTEA";
+    stack()->setXXTEAKeyAndSign(key, 6, sign, 5);
+    std::memset(key, 'z', 6);
+    std::memset(sign, 'z', 5);
+    luatest::writeFile(resourceRoot + "src/copy.lua", encipher("copied = true"));
+    EXPECT_EQ(runFile("src/copy.lua"), 0) << logText();
+    EXPECT_EQ(eval("copied"), "true") << "changing the caller's buffers must not change the key";
+}
+
+TEST_F(ScriptLoader, DamagedOrForeignCiphertextIsALoadErrorNamingTheFile)
+{
+    enableKey();
+    const std::string good = encipher("damaged = true -- " + std::string(40, 'p'));
+    std::vector<std::pair<std::string, std::string>> cases;
+    cases.push_back({"wrongkey", encipher("damaged = true", "otherK")});
+    for (size_t cut : {1u, 3u, 4u, 8u, 13u})
+        cases.push_back({"cut" + std::to_string(cut), good.substr(0, good.size() - cut)});
+    cases.push_back({"signonly", SIGN});
+    cases.push_back({"oneword", SIGN + "abcd"});
+    {
+        // A ciphertext whose length word claims more bytes than it holds.
+        std::string plain = "damaged = true  ";
+        std::vector<uint32_t> words(plain.size() / 4 + 1, 0);
+        std::memcpy(words.data(), plain.data(), plain.size());
+        words.back() = static_cast<uint32_t>(plain.size() + 64);
+        uint32_t k[4] = {0, 0, 0, 0};
+        std::memcpy(k, KEY.data(), KEY.size());
+        xxtea::encryptWords(words.data(), words.size(), k);
+        cases.push_back({"badlength", SIGN + std::string(reinterpret_cast<const char*>(words.data()), words.size() * 4)});
+    }
+    for (const auto& c : cases) {
+        logLines.clear();
+        const std::string name = "src/" + c.first + ".lua";
+        luatest::writeFile(resourceRoot + name, c.second);
+        EXPECT_NE(runFile(name.c_str()), 0) << c.first << " must fail to load";
+        EXPECT_EQ(eval("damaged"), "nil") << c.first << " must not run";
+        EXPECT_TRUE(logContains(name)) << c.first << ": the log line must name the file:\n" << logText();
+        EXPECT_FALSE(logText().find(KEY) != std::string::npos) << "the key must never be logged";
+    }
+}
+
+TEST_F(ScriptLoader, RuntimeErrorsAreLoggedWithTheirTraceback)
+{
+    luatest::writeFile(resourceRoot + "src/broken.lua",
+                       "local function inner() error('boom in inner') end\n"
+                       "local function outer() inner() end\n"
+                       "outer()\n");
+    EXPECT_NE(runFile("src/broken.lua"), 0) << "a script error must give a non-zero status";
+    const std::string log = logText();
+    EXPECT_NE(log.find("[LUA ERROR]"), std::string::npos) << log;
+    EXPECT_NE(log.find("src/broken.lua:1: boom in inner"), std::string::npos) << "message with file and line:\n" << log;
+    EXPECT_NE(log.find("stack traceback:"), std::string::npos) << "the traceback must be logged:\n" << log;
+    EXPECT_NE(log.find("in function 'outer'"), std::string::npos) << log;
+}
+
+TEST_F(ScriptLoader, SyntaxErrorsAndMissingFilesAreReported)
+{
+    luatest::writeFile(resourceRoot + "src/syntax.lua", "x = = 1");
+    EXPECT_NE(runFile("src/syntax.lua"), 0);
+    EXPECT_TRUE(logContains("src/syntax.lua")) << logText();
+    logLines.clear();
+    EXPECT_NE(runFile("src/missing.lua"), 0);
+    EXPECT_TRUE(logContains("src/missing.luac") && logContains("src/missing.lua'"))
+        << "a missing script names the files tried:\n" << logText();
+}
+
+TEST_F(ScriptLoader, FileNamesAreNeverParsedAsCode)
+{
+    EXPECT_NE(runFile("x\" os.exit(3) --"), 0) << "a quote in the name must not end the file name";
+    EXPECT_NE(runFile(""), 0) << "an empty name names no script";
+}
+
+TEST_F(ScriptLoader, TheEncipherToolMakesFilesTheLoaderReads)
+{
+    const std::string in = tempDir + "tool-in.lua";
+    luatest::writeFile(in, "fromTool = 'ok'");
+    const std::string outDefault = resourceRoot + "src/tooldefault.lua";
+    const std::string outCustom = resourceRoot + "src/toolcustom.lua";
+    const std::string tool = ENCIPHER_SCRIPTS_PATH;
+    luatest::makeDirectories(resourceRoot + "src");
+    ASSERT_EQ(std::system(("'" + tool + "' '" + in + "' '" + outDefault + "'").c_str()), 0);
+    ASSERT_EQ(std::system(("'" + tool + "' --key otherK --sign SIGN1 '" + in + "' '" + outCustom + "'").c_str()), 0);
+    EXPECT_EQ(luatest::readFile(outDefault).substr(0, std::strlen(LANTERNFALL_SCRIPT_SIGN)), LANTERNFALL_SCRIPT_SIGN);
+    EXPECT_EQ(luatest::readFile(outCustom).substr(0, 5), "SIGN1");
+
+    stack()->setXXTEAKeyAndSign(LANTERNFALL_SCRIPT_KEY, static_cast<int>(std::strlen(LANTERNFALL_SCRIPT_KEY)),
+                                LANTERNFALL_SCRIPT_SIGN, static_cast<int>(std::strlen(LANTERNFALL_SCRIPT_SIGN)));
+    EXPECT_EQ(runFile("src/tooldefault.lua"), 0) << "the tool's default key and sign are the build's:\n" << logText();
+    EXPECT_EQ(eval("fromTool"), "ok");
+
+    EXPECT_EQ(run("fromTool = nil"), "");
+    stack()->setXXTEAKeyAndSign("otherK", 6, "SIGN1", 5);
+    EXPECT_EQ(runFile("src/toolcustom.lua"), 0) << "--key and --sign must override the build's:\n" << logText();
+    EXPECT_EQ(eval("fromTool"), "ok");
+
+    EXPECT_NE(std::system(("'" + tool + "' only-one-argument >/dev/null 2>&1").c_str()), 0)
+        << "a wrong command line must fail";
+}
+
+}  // namespace
