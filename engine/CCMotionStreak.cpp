@@ -4,8 +4,8 @@
 // Precision: coordinates and members are floats. Steps, thresholds and bends are
 // evaluated in double from the widened floats and rounded once where they are
 // stored; everything else stays in single precision. The values that result
-// (e.g. a threshold of 0.9799999999999999 rather than 0.98) are what the game
-// was tuned against. x86-64 without -mfma has no fused multiply-add, so the
+// (e.g. a sideways step of S * 0.9799999999999999 rather than S * 0.98) are
+// what the game was tuned against. x86-64 without -mfma has no fused multiply-add, so the
 // compiler contracts nothing here.
 #include "CCMotionStreak.h"
 
