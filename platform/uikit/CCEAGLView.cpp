@@ -12,6 +12,7 @@ namespace {
 
 CCEAGLView::Backend s_preferredBackend = CCEAGLView::Backend::Automatic;
 CCEAGLView* s_currentView = nullptr;
+uint64_t s_lastContextSerial = 0;
 
 bool displayAvailable()
 {
@@ -35,6 +36,11 @@ CCEAGLView::Backend CCEAGLView::getPreferredBackend()
 CCEAGLView* CCEAGLView::getCurrentView()
 {
     return s_currentView;
+}
+
+uint64_t CCEAGLView::getCurrentContextSerial()
+{
+    return s_currentView ? s_currentView->_contextSerial : 0;
 }
 
 CCEAGLView::CCEAGLView() = default;
@@ -71,14 +77,20 @@ CCEAGLView* CCEAGLView::viewWithFrame(CGRect frame, const char* pixelFormat, uns
         return nullptr;
     }
     // A new surface leaves its context current.
+    view->_contextSerial = ++s_lastContextSerial;
     s_currentView = view;
     return view;
 }
 
 CCEAGLView::~CCEAGLView()
 {
-    if (_surface)
-        _surface->makeCurrent();
+    if (_surface && _surface->makeCurrent())
+        s_currentView = this;
+    if (_touchDelegate) {
+        CCEAGLViewTouchDelegate* delegate = _touchDelegate;
+        _touchDelegate = nullptr;
+        delegate->eaglViewWillBeDestroyed(this);
+    }
     _surface.reset();
     if (s_currentView == this)
         s_currentView = nullptr;

@@ -19,6 +19,8 @@ extern const char* const kEAGLColorFormatRGB565;
 #define GL_DEPTH24_STENCIL8_OES 0x88F0
 #endif
 
+class CCEAGLView;
+
 // Receives touches in view pixels, top-left origin.
 class CCEAGLViewTouchDelegate {
 public:
@@ -26,6 +28,8 @@ public:
     virtual void handleTouchesBegin(int num, intptr_t ids[], float xs[], float ys[]) = 0;
     virtual void handleTouchesMove(int num, intptr_t ids[], float xs[], float ys[]) = 0;
     virtual void handleTouchesEnd(int num, intptr_t ids[], float xs[], float ys[]) = 0;
+    // The view is being destroyed (its context still current): drop every use of it.
+    virtual void eaglViewWillBeDestroyed(CCEAGLView*) {}
 };
 
 class GLSurface;  // one back end: window or headless
@@ -60,6 +64,11 @@ public:
     // The view whose context was last made current (creation makes it current too);
     // null when there is none, e.g. before any view exists or after it is gone.
     static CCEAGLView* getCurrentView();
+    // Identifies this view's GL context: unique in the process, never reused. GL objects
+    // remember it, so that they are deleted only in the context that made them.
+    uint64_t getContextSerial() const { return _contextSerial; }
+    // The serial of the current view's context; 0 when no view is current.
+    static uint64_t getCurrentContextSerial();
     // Presents the frame; headless, the frame stays in the framebuffer object for readPixels.
     void swapBuffers();
     // RGBA8888 rows, top row first, of the frame last drawn.
@@ -91,6 +100,7 @@ private:
     Listener _listener;
     bool _multipleTouchEnabled = false;
     uint64_t _presentedFrames = 0;
+    uint64_t _contextSerial = 0;
 
     friend class GLSurface;
 };

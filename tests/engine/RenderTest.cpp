@@ -299,3 +299,65 @@ TEST_F(RenderTest, ImageDecoderRefusesBadDataAndOversizedImages)
 }
 
 }  // namespace
+
+namespace {
+
+using ContextTest = EngineTest;
+
+TEST_F(ContextTest, ObjectsOfAGoneContextNeverDeleteObjectsOfTheNextOne)
+{
+    const unsigned char white[4 * 4 * 4] = {255};
+    ASSERT_NE(installHeadlessView(8, 8), nullptr);
+    auto* oldTexture = new Texture2D();
+    ASSERT_TRUE(oldTexture->initWithRGBA8888(white, 4, 4, Texture2D::PixelFormat::RGBA8888));
+    GLProgram* oldProgram = GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_COLOR);
+    ASSERT_NE(oldProgram, nullptr);
+    oldProgram->retain();
+    Director::destroyInstance();  // the view and its context go away; the objects outlive them
+
+    ASSERT_NE(installHeadlessView(8, 8), nullptr);
+    auto* newTexture = new Texture2D();
+    ASSERT_TRUE(newTexture->initWithRGBA8888(white, 4, 4, Texture2D::PixelFormat::RGBA8888));
+    GLProgram* newProgram = GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_COLOR);
+    ASSERT_NE(newProgram, nullptr);
+    ASSERT_NE(newProgram, oldProgram) << "a new context must get its own programs";
+
+    oldTexture->release();
+    oldProgram->release();
+    EXPECT_TRUE(glIsTexture(newTexture->getName())) << "releasing an old context's texture deleted a live one";
+    EXPECT_TRUE(glIsProgram(newProgram->getProgram())) << "releasing an old context's program deleted a live one";
+    newTexture->release();
+}
+
+}  // namespace
+
+namespace {
+
+using WrappedViewTest = EngineTest;
+
+TEST_F(WrappedViewTest, ViewMadeByTheShellGivesItsSizeAndMayGoFirst)
+{
+    CCEAGLView::setPreferredBackend(CCEAGLView::Backend::Headless);
+    CCEAGLView* eaglview = CCEAGLView::viewWithFrame(CGRectMake(0, 0, 96, 64), kEAGLColorFormatRGBA8,
+                                                     GL_DEPTH24_STENCIL8_OES, false, nullptr, false, 0);
+    CCEAGLView::setPreferredBackend(CCEAGLView::Backend::Automatic);
+    ASSERT_NE(eaglview, nullptr);
+    GLView* view = GLView::createWithEAGLView(eaglview);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->getFrameSize(), Size(96, 64)) << "the frame must be the wrapped view's size";
+    EXPECT_EQ(view->getDesignResolutionSize(), Size(96, 64)) << "the design size must start as the view's size";
+    EXPECT_EQ(view->getEAGLView(), eaglview);
+    EXPECT_EQ(eaglview->getTouchDelegate(), view) << "the view's touches must reach the engine";
+    Director::getInstance()->setOpenGLView(view);
+    Director::getInstance()->runWithScene(Scene::create());
+    Director::getInstance()->mainLoop();
+    EXPECT_EQ(eaglview->getPresentedFrames(), 1u);
+
+    delete eaglview;  // the shell's view goes first
+    EXPECT_FALSE(view->isOpenGLReady()) << "a view whose surface is gone must not draw";
+    EXPECT_EQ(view->getEAGLView(), nullptr);
+    Director::getInstance()->mainLoop();  // no GL and no crash
+    EXPECT_FALSE(view->saveFrameToPNG("/nonexistent/never.png"));
+}
+
+}  // namespace

@@ -65,7 +65,11 @@ void Director::end()
         _textureCache->removeAllTextures();
     if (_renderer)
         _renderer->discardQueue();
-    CC_SAFE_RELEASE_NULL(_openGLView);
+    if (_openGLView) {
+        _openGLView->end();  // closes the surface now, whoever still holds the view object
+        _openGLView->release();
+        _openGLView = nullptr;
+    }
 }
 
 void Director::setOpenGLView(GLView* openGLView)

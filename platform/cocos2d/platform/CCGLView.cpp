@@ -158,9 +158,19 @@ void GLView::end()
     GL::invalidateStateCache();
     if (_eaglview->getTouchDelegate() == this)
         _eaglview->setTouchDelegate(nullptr);
-    if (_ownsView)
-        delete _eaglview;
+    CCEAGLView* eaglview = _eaglview;
     _eaglview = nullptr;
+    if (_ownsView)
+        delete eaglview;
+}
+
+void GLView::eaglViewWillBeDestroyed(CCEAGLView* eaglview)
+{
+    if (eaglview != _eaglview)
+        return;
+    GLProgramCache::destroyInstance();
+    GL::invalidateStateCache();
+    _eaglview = nullptr;  // the shell deletes it; this view must not
 }
 
 bool GLView::saveFrameToPNG(const std::string& path)

@@ -81,6 +81,8 @@ public:
     void handleTouchesBegin(int num, intptr_t ids[], float xs[], float ys[]) override;
     void handleTouchesMove(int num, intptr_t ids[], float xs[], float ys[]) override;
     void handleTouchesEnd(int num, intptr_t ids[], float xs[], float ys[]) override;
+    // The surface goes away before this view: from then on the view is not ready.
+    void eaglViewWillBeDestroyed(CCEAGLView* eaglview) override;
     // A point in frame pixels (top-left origin) in design coordinates (bottom-left origin).
     Vec2 convertToDesign(float x, float y) const;
     // The last touch in design coordinates (bottom-left origin) and whether a touch is down.

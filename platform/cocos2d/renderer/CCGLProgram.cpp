@@ -86,8 +86,19 @@ GLuint compileShader(GLenum type, const char* source)
 }
 
 struct ProgramCacheState {
+    uint64_t contextSerial = 0;  // the context the cached programs belong to
     std::unordered_map<std::string, GLProgram*> programs;
 };
+
+// Drops the cached programs and the shared states that use them.
+void purgePrograms(ProgramCacheState* s)
+{
+    GLProgramState::purgeCache();
+    auto programs = std::move(s->programs);
+    s->programs.clear();
+    for (auto& entry : programs)
+        entry.second->release();
+}
 
 ProgramCacheState*& cacheState()
 {
@@ -122,6 +133,7 @@ bool GLProgram::initWithByteArrays(const char* vShaderByteArray, const char* fSh
         return false;
     }
     _program = glCreateProgram();
+    _contextSerial = CCEAGLView::getCurrentContextSerial();
     glAttachShader(_program, vertShader);
     glAttachShader(_program, fragShader);
     // The engine's fixed attribute slots, bound before linking.
@@ -151,10 +163,9 @@ bool GLProgram::initWithByteArrays(const char* vShaderByteArray, const char* fSh
 
 GLProgram::~GLProgram()
 {
-    // The context may already be gone (the view was destroyed); then the program went with it.
-    if (_program != 0 && CCEAGLView::getCurrentView() != nullptr) {
+    // Deleted only in its own context; when that context is gone, the program went with it.
+    if (_program != 0 && _contextSerial == CCEAGLView::getCurrentContextSerial())
         glDeleteProgram(_program);
-    }
 }
 
 void GLProgram::use()
@@ -185,29 +196,42 @@ void GLProgramCache::destroyInstance()
     if (s == nullptr)
         return;
     cacheState() = nullptr;
-    GLProgramState::purgeCache();
-    for (auto& entry : s->programs)
-        entry.second->release();
+    purgePrograms(s);
     delete s;
 }
 
 GLProgram* GLProgramCache::getGLProgram(const std::string& key)
 {
     ProgramCacheState* s = cacheState();
+    // Programs are objects of one context: another context builds its own.
+    const uint64_t serial = CCEAGLView::getCurrentContextSerial();
+    if (s->contextSerial != serial) {
+        purgePrograms(s);
+        s->contextSerial = serial;
+    }
     auto it = s->programs.find(key);
     if (it != s->programs.end())
         return it->second;
 
     GLProgram* program = nullptr;
-    if (key == GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR)
-        program = GLProgram::createWithByteArrays(kPositionTextureColorVert, kPositionTextureColorFrag);
-    else if (key == GLProgram::SHADER_NAME_POSITION_COLOR)
-        program = GLProgram::createWithByteArrays(kPositionColorVert, kPositionColorFrag);
-    else
+    const char* vertexSource = nullptr;
+    const char* fragmentSource = nullptr;
+    if (key == GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR) {
+        vertexSource = kPositionTextureColorVert;
+        fragmentSource = kPositionTextureColorFrag;
+    } else if (key == GLProgram::SHADER_NAME_POSITION_COLOR) {
+        vertexSource = kPositionColorVert;
+        fragmentSource = kPositionColorFrag;
+    } else {
         log("cocos2d: no shader program named \"%s\"", key.c_str());
-    if (program == nullptr)
         return nullptr;
-    program->retain();
+    }
+    // Not autoreleased: the cache's reference is the only one until a node takes its own.
+    program = new GLProgram();
+    if (!program->initWithByteArrays(vertexSource, fragmentSource)) {
+        delete program;
+        return nullptr;
+    }
     s->programs[key] = program;
     return program;
 }

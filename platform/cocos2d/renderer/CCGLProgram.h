@@ -1,6 +1,7 @@
 // A linked GLSL ES program with the engine's attribute slots and built-in uniforms.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include <GLES2/gl2.h>
@@ -34,7 +35,10 @@ protected:
     ~GLProgram() override;
     bool initWithByteArrays(const char* vShaderByteArray, const char* fShaderByteArray);
 
+    friend class GLProgramCache;
+
     GLuint _program = 0;
+    uint64_t _contextSerial = 0;  // the context that owns _program
     GLint _uniformMVPMatrix = -1;
     GLint _uniformTexture0 = -1;
 };

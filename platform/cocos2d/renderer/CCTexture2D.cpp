@@ -62,7 +62,8 @@ Texture2D::Texture2D() = default;
 
 Texture2D::~Texture2D()
 {
-    if (_name != 0 && CCEAGLView::getCurrentView() != nullptr)
+    // Deleted only in its own context; when that context is gone, the texture went with it.
+    if (_name != 0 && _contextSerial == CCEAGLView::getCurrentContextSerial())
         GL::deleteTexture(_name);
 }
 
@@ -124,9 +125,10 @@ bool Texture2D::initWithRGBA8888(const unsigned char* data, int pixelsWide, int 
         GL::deleteTexture(name);
         return false;
     }
-    if (_name != 0)
+    if (_name != 0 && _contextSerial == CCEAGLView::getCurrentContextSerial())
         GL::deleteTexture(_name);
     _name = name;
+    _contextSerial = CCEAGLView::getCurrentContextSerial();
     _pixelsWide = pixelsWide;
     _pixelsHigh = pixelsHigh;
     _pixelFormat = uploadFormat;

@@ -1,6 +1,8 @@
 // A GL texture made from an image or from raw pixels.
 #pragma once
 
+#include <cstdint>
+
 #include <GLES2/gl2.h>
 
 #include "base/CCRef.h"
@@ -47,6 +49,7 @@ public:
 
 private:
     GLuint _name = 0;
+    uint64_t _contextSerial = 0;  // the context that owns _name
     int _pixelsWide = 0;
     int _pixelsHigh = 0;
     PixelFormat _pixelFormat = PixelFormat::AUTO;

@@ -1,11 +1,14 @@
 #include "renderer/ccGLStateCache.h"
 
+#include "CCEAGLView.h"
+
 NS_CC_BEGIN
 
 namespace {
 
 // The cache's picture of the current context; invalidateStateCache forgets it.
 struct GLStateCache {
+    uint64_t contextSerial = 0;  // the context this picture is of
     GLuint program = 0;
     uint32_t attribFlags = 0;
     GLenum blendSrc = GL_ONE;
@@ -15,9 +18,15 @@ struct GLStateCache {
     bool textureKnown = false;
 };
 
+// The picture of the current context; a switch to another context starts a fresh one.
 GLStateCache& state()
 {
     static GLStateCache s;
+    const uint64_t serial = CCEAGLView::getCurrentContextSerial();
+    if (s.contextSerial != serial) {
+        s = GLStateCache();
+        s.contextSerial = serial;
+    }
     return s;
 }
 
@@ -27,13 +36,12 @@ namespace GL {
 
 void invalidateStateCache()
 {
+    // A fresh context uses no program and has every attribute array off.
+    // Makes no GL call, so it is safe without a context.
     GLStateCache& s = state();
-    // Called when a context is made or goes away: a fresh context uses no program and
-    // has every attribute array off. Makes no GL call, so it is safe without a context.
-    s.program = 0;
-    s.attribFlags = 0;
-    s.blendKnown = false;
-    s.textureKnown = false;
+    const uint64_t serial = s.contextSerial;
+    s = GLStateCache();
+    s.contextSerial = serial;
 }
 
 void useProgram(GLuint program)
