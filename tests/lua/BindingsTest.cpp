@@ -228,6 +228,23 @@ TEST_F(Bindings, FileUtilsFromLua)
               resourceRoot + "data/level.json");
 }
 
+TEST_F(Bindings, ScriptsCanAddMethodsToDerivedClassesAndFieldsToObjects)
+{
+    EXPECT_EQ(run("function cc.MotionStreak:headX() return self:getPositionX() end\n"
+                  "function ccs.Bone:label() return 'bone' end\n"
+                  "cc.Node.tag = 'node class field'"),
+              "")
+        << "setting a new key on a derived class table must not overflow the stack";
+    EXPECT_EQ(eval("rawget(cc.MotionStreak, 'headX') ~= nil, rawget(cc.Node, 'headX')"), "true,nil")
+        << "the method belongs to the derived class only";
+    EXPECT_EQ(run("streak = cc.MotionStreak:create(0.5, -1, 10, {r = 1, g = 1, b = 1}, 'none.png')"
+                  " streak:setPosition(12, 3) streak.note = 'mine'"),
+              "");
+    EXPECT_EQ(eval("streak:headX(), streak.note, rawget(_G, 'note'), rawget(cc.MotionStreak, 'note')"), "12,mine,nil,nil")
+        << "a field set on an object stays with that object";
+    EXPECT_EQ(eval("ccs.Bone:create():label()"), "bone");
+}
+
 TEST_F(Bindings, TypeMapsNameTheLuaClasses)
 {
     EXPECT_EQ(g_luaType[typeid(cocos2d::Node).name()], "cc.Node");

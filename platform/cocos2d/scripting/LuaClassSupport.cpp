@@ -21,6 +21,23 @@ int refObjectCollected(lua_State* L)
     return 0;
 }
 
+// __newindex of class tables. On an object it is tolua++'s own (fields go to the
+// object's peer table); on a class table, which tolua++ would hand up to the base
+// class's table again and again until the stack overflows, the field is set raw,
+// so scripts can add methods to derived classes: function cc.MotionStreak:trail() end.
+int classNewIndex(lua_State* L)
+{
+    if (lua_istable(L, 1)) {
+        lua_settop(L, 3);
+        lua_rawset(L, 1);
+        return 0;
+    }
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, 0);
+    return 0;
+}
+
 void pushObjectsTable(lua_State* L)
 {
     lua_pushlightuserdata(L, &s_objectsKey);
@@ -55,14 +72,23 @@ void luaval_register_class(lua_State* L, const char* luaName, const char* typeNa
 {
     tolua_usertype(L, typeName);
     tolua_cclass(L, luaName, typeName, baseTypeName, nullptr);
+    // Raw sets: the class table's own metamethods would take these for field assignments.
+    luaL_getmetatable(L, typeName);
     if (refCounted) {
-        // Raw set: the class table's own metamethods would treat this as a field assignment.
-        luaL_getmetatable(L, typeName);
         lua_pushliteral(L, "__gc");
         lua_pushcfunction(L, refObjectCollected);
         lua_rawset(L, -3);
-        lua_pop(L, 1);
     }
+    lua_pushliteral(L, "__newindex");
+    lua_pushliteral(L, "__newindex");
+    lua_rawget(L, -3);
+    if (lua_isfunction(L, -1)) {
+        lua_pushcclosure(L, classNewIndex, 1);
+        lua_rawset(L, -3);
+    } else {
+        lua_pop(L, 2);
+    }
+    lua_pop(L, 1);
     tolua_beginmodule(L, luaName);
     for (const luaL_Reg& function : functions)
         tolua_function(L, function.name, function.func);
