@@ -296,6 +296,28 @@ TEST_F(RenderTest, ImageDecoderRefusesBadDataAndOversizedImages)
                                   0, 1, 0x86, 0xA0, 0, 0, 0, 1, 8, 6, 0, 0, 0, 0x5D, 0x7E, 0x16, 0xD5};
     EXPECT_FALSE(image.initWithImageData(huge, sizeof(huge))) << "an image over the size cap must be refused";
     EXPECT_EQ(image.getWidth(), 0) << "a refused image must leave the object empty";
+
+    // A real PNG cut short inside its pixel data.
+    std::vector<unsigned char> pixels(32 * 32 * 4);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = static_cast<unsigned char>(i * 31u);
+    Image source;
+    ASSERT_TRUE(source.initWithRGBA8888(pixels.data(), 32, 32));
+    const std::string png = (std::filesystem::temp_directory_path() / "h2_truncated.png").string();
+    ASSERT_TRUE(source.saveToFile(png));
+    FILE* f = std::fopen(png.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    std::vector<unsigned char> bytes(1 << 16);
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+    std::fclose(f);
+    std::remove(png.c_str());
+    Image whole;
+    ASSERT_TRUE(whole.initWithImageData(bytes.data(), bytes.size())) << "the saved PNG must decode";
+    EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), whole.getData())) << "save and load must round-trip";
+    Image cut;
+    EXPECT_FALSE(cut.initWithImageData(bytes.data(), bytes.size() / 2)) << "a truncated PNG must be refused";
+
+    EXPECT_FALSE(source.saveToFile("/nonexistent-dir/x.png")) << "an unwritable path must give false";
 }
 
 }  // namespace
