@@ -1,6 +1,8 @@
 // The window back end under an X server (CI runs these through xvfb-run; without
 // a display they are skipped here and run by the test_engine_window entry).
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "2d/CCScene.h"
 #include "EngineTestSupport.h"
@@ -43,9 +45,18 @@ TEST_F(WindowSurfaceTest, WindowViewDrawsAndReadsBackTheLastFrame)
     EXPECT_EQ(pixels[1], 255) << "the last frame (cleared green) must be readable after it was shown";
     EXPECT_EQ(pixels[pixels.size() - 3], 255);
 
+    std::vector<std::pair<int, int>> resizes;
+    CCEAGLView::Listener listener;
+    listener.resized = [&resizes](int w, int h) { resizes.push_back({w, h}); };
+    view->getEAGLView()->setListener(listener);
     view->getEAGLView()->setFrameSize(400, 300);
     EXPECT_EQ(view->getEAGLView()->getWidth(), 400) << "resizing the view must resize its render target";
-    CCEAGLView::pollEvents();
+    for (int i = 0; i < 50 && resizes.empty(); ++i) {
+        CCEAGLView::pollEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_FALSE(resizes.empty()) << "the window's resize must reach the view's listener";
+    EXPECT_EQ(resizes.back(), (std::pair<int, int>{400, 300}));
 }
 
 TEST_F(WindowSurfaceTest, AutomaticBackendPicksTheWindowWhenADisplayIsThere)
