@@ -141,8 +141,19 @@ void object_to_luaval(lua_State* L, const char* typeName, cocos2d::Ref* object, 
     lua_pop(L, 1);  // stack: objects
 
     const char* type = registeredType(dynamicTypeidName, typeName);
-    *static_cast<void**>(lua_newuserdata(L, sizeof(void*))) = object;
     luaL_getmetatable(L, type);
+    if (!lua_istable(L, -1) && type != typeName) {
+        lua_pop(L, 1);
+        luaL_getmetatable(L, typeName);
+    }
+    if (!lua_istable(L, -1)) {
+        // No such class in this state: nil rather than an object nothing would release.
+        lua_pop(L, 2);
+        lua_pushnil(L);
+        return;
+    }
+    *static_cast<void**>(lua_newuserdata(L, sizeof(void*))) = object;
+    lua_insert(L, -2);
     lua_setmetatable(L, -2);
     // No peer table yet: tolua++ makes one when a script first sets a field on the object.
     lua_pushvalue(L, TOLUA_NOPEER);
