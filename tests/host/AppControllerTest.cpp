@@ -22,7 +22,15 @@ namespace {
 class AppControllerTest : public testing::Test {
 protected:
     void SetUp() override { resetHost(fixtureDir("plain")); }
-    void TearDown() override { resetHost(fixtureDir("plain")); }
+    void TearDown() override
+    {
+        resetHost(fixtureDir("plain"));
+        // The app keeps its window, view controller and GL view for good; a test ends their life here.
+        if (controller.viewController() != nullptr)
+            delete controller.viewController()->view();
+        delete controller.viewController();
+        delete controller.window();
+    }
 
     // The launch as the application loop runs it: the controller's launch, then active.
     void launch()
