@@ -110,12 +110,18 @@ std::string fixture(const char* name)
 
 TEST(LanternfallE2E, ALoginRoundTripReachesLuaWithTheTokenUnchanged)
 {
-    const HostRun run = runHost({"--headless", "--frames", "30", "--login-token", "e2e-\xcf\x84oken-42", fixture("login")});
-    EXPECT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_TRUE(hasLine(run, "login requested")) << run.output;
-    EXPECT_TRUE(hasLine(run, "platformvalidateOK: code 1, token as given, 13 bytes"))
-        << "the login did not reach platformvalidateOK with 1 and the token:\n" << run.output;
-    EXPECT_FALSE(contains(run, "e2e-\xcf\x84oken-42")) << "the token showed up in the output";
+    const std::string token = "e2e-\xcf\x84oken-42";
+    const HostRun byOption = runHost({"--headless", "--frames", "30", "--login-token", token, fixture("login")});
+    const HostRun byEnvironment =
+        runHost({"--headless", "--frames", "30", fixture("login")}, "LANTERNFALL_LOGIN_TOKEN=" + quoted(token));
+    for (const HostRun* run : {&byOption, &byEnvironment}) {
+        const char* how = run == &byOption ? "--login-token" : "LANTERNFALL_LOGIN_TOKEN";
+        EXPECT_EQ(run->exitCode, 0) << how << "\n" << run->output;
+        EXPECT_TRUE(hasLine(*run, "login requested")) << how << "\n" << run->output;
+        EXPECT_TRUE(hasLine(*run, "platformvalidateOK: code 1, token as given, 13 bytes"))
+            << how << ": the login did not reach platformvalidateOK with 1 and the token:\n" << run->output;
+        EXPECT_FALSE(contains(*run, token)) << how << ": the token showed up in the output";
+    }
 }
 
 TEST(LanternfallE2E, AnEncipheredEntryScriptRuns)
@@ -198,6 +204,17 @@ TEST(LanternfallE2E, TheWindowBackEndRunsUnderXvfb)
     EXPECT_TRUE(hasLine(run, "UIApplication: window view of 1136x640 pixels"))
         << "the run did not go through the window back end:\n" << run.output;
     expectSixStreakBands(shot, run);
+}
+
+TEST(LanternfallE2E, BothInstallationPathsRunAndAnOpenedURLIsLogged)
+{
+    for (const char* version : {"5.1", "6.0", "7.1"}) {
+        const HostRun run = runHost({"--headless", "--frames", "5", "--system-version", version,
+                                     "--open-url", "lanternfall://gift?id=3", fixture("portrait")});
+        EXPECT_EQ(run.exitCode, 0) << "system " << version << ":\n" << run.output;
+        EXPECT_TRUE(hasLine(run, "url:lanternfall://gift?id=3")) << "system " << version << ":\n" << run.output;
+        EXPECT_TRUE(hasLine(run, "portrait game laid out at 1136x640")) << "system " << version;
+    }
 }
 
 TEST(LanternfallE2E, CommandLineMistakesEndWithUsageAndAnError)
