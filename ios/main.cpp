@@ -33,7 +33,7 @@ const char* const kUsage =
     "usage: lanternfall [options] [GAME_DIR]\n"
     "Runs the game in GAME_DIR (default: the sample game).\n"
     "  --headless              render without a window (the default when no display is there)\n"
-    "  --frames N              end the app after N frames\n"
+    "  --frames N              end the app after N screen refreshes (a frame each, unless paused)\n"
     "  --screenshot FILE       write the last frame to FILE as PNG when the app ends\n"
     "  --login-token TOKEN     token that the development channel SDK's login completes with\n"
     "                          (or set LANTERNFALL_LOGIN_TOKEN)\n"

@@ -201,3 +201,25 @@ TEST_F(AppDelegateTest, BackgroundStopsDrawingAndMusicAndForegroundBringsThemBac
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AppDelegateDeathTest, TheDestructorShutsTheAudioEngineDownAndLeavesNoApplication)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // A second engine application only lives in a child process, where it can go away.
+    EXPECT_EXIT(
+        {
+            resetHost(fixtureDir("plain"));
+            auto* delegate = new AppDelegate();
+            CocosDenshion::SimpleAudioEngine::getInstance()->playBackgroundMusic("res/theme.ogg", true);
+            delete delegate;
+            const bool audioEnded = !CocosDenshion::SimpleAudioEngine::getInstance()->isBackgroundMusicPlaying();
+            const bool noApplication = cocos2d::Application::getInstance() == nullptr;
+            std::fprintf(stderr, "audio ended: %d, application cleared: %d\n", audioEnded, noApplication);
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "audio ended: 1, application cleared: 1");
+}
+
+}  // namespace
