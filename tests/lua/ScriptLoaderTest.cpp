@@ -60,6 +60,22 @@ TEST_F(ScriptLoader, EncipheredAndPlainChunksBothRun)
     EXPECT_EQ(eval("plain"), "yes") << "a chunk without the sign must load unchanged";
 }
 
+TEST_F(ScriptLoader, CompiledBytecodeLoadsPlainAndEnciphered)
+{
+    enableKey();
+    lua_settop(L, 0);
+    ASSERT_EQ(luaL_dostring(L, "return string.dump(function() bytecodeRuns = (bytecodeRuns or 0) + 1 end)"), 0);
+    size_t len = 0;
+    const char* dumped = lua_tolstring(L, -1, &len);
+    const std::string bytecode(dumped, len);
+    lua_settop(L, 0);
+    luatest::writeFile(resourceRoot + "src/compiled.luac", bytecode);
+    luatest::writeFile(resourceRoot + "src/sealed.luac", encipher(bytecode));
+    EXPECT_EQ(runFile("src/compiled.lua"), 0) << logText();
+    EXPECT_EQ(runFile("src/sealed.lua"), 0) << logText();
+    EXPECT_EQ(eval("bytecodeRuns"), "2") << "bytecode must load as it is and after deciphering";
+}
+
 TEST_F(ScriptLoader, EveryLengthRoundTrips)
 {
     enableKey();
