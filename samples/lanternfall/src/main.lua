@@ -60,7 +60,7 @@ end
 -- A seventh lantern follows the pointer while a touch is down.
 local glview = director.getOpenGLView and director:getOpenGLView()
 local pointer
-if glview and glview.getLastTouchLocation then
+if glview and glview.getLastTouchLocation and glview.isTouchDown then
     pointer = cc.MotionStreak:create(0.4, -1, 32, { r = 255, g = 255, b = 255 }, "res/streak.png")
     scene:addChild(pointer)
 else
