@@ -47,11 +47,6 @@ UIApplication* UIApplication::sharedApplication()
     return &app;
 }
 
-void UIApplication::noteMemoryWarningSignal()
-{
-    g_memoryWarningSignalled = 1;
-}
-
 void UIApplication::resetForTesting()
 {
     *this = UIApplication();

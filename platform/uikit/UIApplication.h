@@ -11,7 +11,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 
 #include "UIApplicationDelegate.h"
@@ -19,6 +18,7 @@
 
 class NSURL;
 class UIWindow;
+class UIViewController;
 class CCEAGLView;
 
 enum class UIApplicationState { Active, Inactive, Background };
@@ -71,8 +71,6 @@ public:
     // Called at the start of every run-loop iteration: window events, a pending
     // SIGUSR1. launch() installs it as the run loop's poller.
     void pollEvents();
-    // Set from the SIGUSR1 handler; the memory warning follows at the next poll.
-    static void noteMemoryWarningSignal();
     // Called after every run-loop iteration: terminates once the refresh limit is reached.
     void refreshEnded();
 
@@ -80,7 +78,7 @@ public:
     void resetForTesting();
 
     // The answer a controller gives for a rotation to `orientation` on this system version.
-    static bool controllerAllowsOrientation(class UIViewController* controller, UIInterfaceOrientation orientation);
+    static bool controllerAllowsOrientation(UIViewController* controller, UIInterfaceOrientation orientation);
 
 private:
     UIApplication() = default;
