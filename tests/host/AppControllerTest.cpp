@@ -2,6 +2,7 @@
 // installing the view controller, and the engine operation behind each
 // lifecycle event as the window's events deliver them.
 #include <csignal>
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -52,6 +53,11 @@ struct InstallCase {
     const char* systemVersion;
     bool asRootViewController;
 };
+
+void PrintTo(const InstallCase& c, std::ostream* os)
+{
+    *os << "system " << c.systemVersion << (c.asRootViewController ? ", root view controller" : ", subview");
+}
 
 class AppControllerInstallTest : public AppControllerTest, public testing::WithParamInterface<InstallCase> {};
 
