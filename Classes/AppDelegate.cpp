@@ -15,12 +15,10 @@
 #include "platform/CCGLView.h"
 #include "renderer/CCTexture2D.h"
 
-// The key and the marker of enciphered scripts are build settings; they are never logged.
-#ifndef LANTERNFALL_SCRIPT_KEY
-#define LANTERNFALL_SCRIPT_KEY "mQ4vTz"
-#endif
-#ifndef LANTERNFALL_SCRIPT_SIGN
-#define LANTERNFALL_SCRIPT_SIGN "XXTEA"
+// The key and the marker of enciphered scripts are build settings; the program
+// carries no copy of its own and never logs them.
+#if !defined(LANTERNFALL_SCRIPT_KEY) || !defined(LANTERNFALL_SCRIPT_SIGN)
+#error "LANTERNFALL_SCRIPT_KEY and LANTERNFALL_SCRIPT_SIGN must be given by the build"
 #endif
 
 USING_NS_CC;
