@@ -124,7 +124,8 @@ void LaunchConfig::readScreenSizes(const rapidjson::Value& screenSizes)
         if (title == nullptr || width == nullptr || height == nullptr) {
             continue;
         }
-        if (!title->IsString() || !isNonNegativeInt32(*width) || !isNonNegativeInt32(*height)) {
+        // Sizes are stored as they stand: any 32-bit integer, no exchange, no range test.
+        if (!title->IsString() || !width->IsInt() || !height->IsInt()) {
             continue;
         }
         _screenSizes.emplace_back(textOf(*title), width->GetInt(), height->GetInt());
