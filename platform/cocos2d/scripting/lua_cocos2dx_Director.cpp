@@ -7,6 +7,7 @@
 #include "2d/CCScene.h"
 #include "base/CCDirector.h"
 #include "base/CCScheduler.h"
+#include "platform/CCGLView.h"
 
 using cocos2d::Director;
 using cocos2d::Scheduler;
@@ -106,6 +107,17 @@ int lua_cocos2dx_Director_getWinSize(lua_State* L)
     return 1;
 }
 
+// The installed view, or nil. Lua holds its own reference, so a view the director
+// replaces or releases at its end stays valid for as long as a script keeps it.
+int lua_cocos2dx_Director_getOpenGLView(lua_State* L)
+{
+    DIRECTOR_SELF("getOpenGLView");
+    if (argc != 0)
+        return luaval_argument_error(L, kDirector, "getOpenGLView", "0");
+    object_to_luaval(L, "cc.GLView", self->getOpenGLView());
+    return 1;
+}
+
 int lua_cocos2dx_Director_getTotalFrames(lua_State* L)
 {
     DIRECTOR_SELF("getTotalFrames");
@@ -177,5 +189,6 @@ void lua_register_cocos2dx_Director(lua_State* L)
                                         {"getScheduler", lua_cocos2dx_Director_getScheduler},
                                         {"getWinSize", lua_cocos2dx_Director_getWinSize},
                                         {"getTotalFrames", lua_cocos2dx_Director_getTotalFrames},
+                                        {"getOpenGLView", lua_cocos2dx_Director_getOpenGLView},
                                     });
 }

@@ -16,6 +16,7 @@ int register_all_cocos2dx(lua_State* L)
     lua_register_cocos2dx_Texture2D(L);
     lua_register_cocos2dx_MotionStreak(L);
     lua_register_cocos2dx_Scheduler(L);
+    lua_register_cocos2dx_GLView(L);
     lua_register_cocos2dx_Director(L);
     lua_register_cocos2dx_FileUtils(L);
     tolua_endmodule(L);

@@ -1,5 +1,5 @@
-// The engine's Lua bindings: the `cc` module (nodes, scenes, the director and its
-// scheduler, the motion streak, textures, file utilities) and the `ccs` module
+// The engine's Lua bindings: the `cc` module (nodes, scenes, the director, its
+// scheduler and GL view, the motion streak, textures, file utilities) and the `ccs` module
 // (the armature runtime's animations, data and bones).
 #pragma once
 
@@ -17,6 +17,7 @@ void lua_register_cocos2dx_Node(lua_State* L);
 void lua_register_cocos2dx_Scene(lua_State* L);
 void lua_register_cocos2dx_Director(lua_State* L);
 void lua_register_cocos2dx_Scheduler(lua_State* L);
+void lua_register_cocos2dx_GLView(lua_State* L);
 void lua_register_cocos2dx_Texture2D(lua_State* L);
 void lua_register_cocos2dx_MotionStreak(lua_State* L);
 void lua_register_cocos2dx_FileUtils(lua_State* L);
