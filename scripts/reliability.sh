@@ -23,10 +23,9 @@ SOAK_FRAMES=${SOAK_FRAMES:-100000}
 JOBS=${JOBS:-$(nproc)}
 FUZZ_TARGETS=(launch_config script_loader file_send_messages strip_builder motion_streak)
 
-
+# Any finding ends the process that made it, so the test or fuzzer fails.
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-
 
 bash scripts/setup.sh
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,9 @@ const Target kTargets[] = {
     {"strip_builder", lanternfallFuzzStripBuilder},
     {"motion_streak", lanternfallFuzzMotionStreak},
 };
+
+// Names the target in test listings instead of printing its bytes.
+void PrintTo(const Target& target, std::ostream* out) { *out << target.corpus; }
 
 std::vector<std::filesystem::path> corpusFiles(const std::string& name)
 {
