@@ -44,6 +44,8 @@ ChannelSdk::ChannelSdk()
 
 void ChannelSdk::record(ChannelSdkRequest r)
 {
+    if (_record.size() >= kRecordLimit)
+        _record.erase(_record.begin(), _record.begin() + kRecordLimit / 2);
     _record.push_back(std::move(r));
     if (_logEnabled) NSLog("[ChannelSdk] %s", _record.back().printable().c_str());
 }

@@ -65,7 +65,9 @@ public:
     void simulateWebViewClosed(int tag);
     void simulatePageViewClosed(int tag);
 
-    // The requests made so far, oldest first, both instances together.
+    // The requests made so far, oldest first, both instances together. A long-running
+    // app keeps only the most recent ones: at kRecordLimit the older half is dropped.
+    static constexpr size_t kRecordLimit = 4096;
     const std::vector<ChannelSdkRequest>& getRecord() const { return _record; }
     void clearRecord() { _record.clear(); }
 

@@ -82,6 +82,21 @@ TEST_F(ChannelSdkTest, RecordsEveryRequestInOrderWithTheAppKeyRedacted)
     EXPECT_TRUE(_sdk->getRecord().empty()) << "clearRecord kept requests";
 }
 
+TEST_F(ChannelSdkTest, RecordStaysBoundedAndKeepsTheNewestRequests)
+{
+    _sdk->clearRecord();
+    for (size_t i = 0; i < 3 * ChannelSdk::kRecordLimit; ++i)
+        _sdk->setLongConnection(i % 2 == 0);
+    _sdk->setLogEnabled(false);
+
+    const auto& record = _sdk->getRecord();
+    EXPECT_LE(record.size(), ChannelSdk::kRecordLimit) << "the record grew past its limit in a long run";
+    ASSERT_FALSE(record.empty());
+    EXPECT_EQ(record.back().printable(), "ChannelSdk.setLogEnabled(false)") << "the newest request was not kept";
+    EXPECT_EQ(record[record.size() - 2].printable(), "ChannelSdk.setLongConnection(false)")
+        << "the requests before the newest were not kept in order";
+}
+
 TEST_F(ChannelSdkTest, LogsRequestsOnlyWhenLoggingIsOnAndNeverTheKey)
 {
     const std::string key = "fedcba9876543210fedcba9876543210";
