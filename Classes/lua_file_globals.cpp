@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -24,6 +27,21 @@ bool pathArgument(lua_State* L, int lo, std::string* path)
     const char* s = lua_tolstring(L, lo, &len);
     path->assign(s, len);
     return true;
+}
+
+// Paths that `rm -r` refuses: a last component of "." or "..", and the root itself.
+// Removing them would take the working directory, a parent or the whole file system.
+bool isRefusedPath(const std::string& path)
+{
+    std::string trimmed = path;
+    while (trimmed.size() > 1 && trimmed.back() == '/')
+        trimmed.pop_back();
+    const size_t slash = trimmed.rfind('/');
+    const std::string last = slash == std::string::npos ? trimmed : trimmed.substr(slash + 1);
+    if (last == "." || last == ".." || trimmed == "/")
+        return true;
+    char resolved[PATH_MAX];
+    return realpath(path.c_str(), resolved) != nullptr && std::string(resolved) == "/";
 }
 
 // Visited children first (FTW_DEPTH), links reported as links (FTW_PHYS).
@@ -59,7 +77,7 @@ int lua_deleteDownloadDir(lua_State* L)
     if (lua_gettop(L) != 1)
         return 0;
     std::string path;
-    if (!pathArgument(L, 1, &path) || path.empty() || path.find('\0') != std::string::npos)
+    if (!pathArgument(L, 1, &path) || path.empty() || path.find('\0') != std::string::npos || isRefusedPath(path))
         return 0;
     nftw(path.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
     return 0;
@@ -74,6 +92,7 @@ int lua_addSearchPath(lua_State* L)
     std::string path;
     if (!pathArgument(L, 1, &path))
         return 0;
+    path.resize(std::strlen(path.c_str()));  // the text up to its first NUL, as Lua's C string view gives it
     const bool front = tolua_toboolean(L, 2, 0) != 0;
     cocos2d::FileUtils* fileUtils = cocos2d::FileUtils::getInstance();
     std::vector<std::string> searchPaths = fileUtils->getSearchPaths();

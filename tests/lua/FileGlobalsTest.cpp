@@ -174,6 +174,21 @@ TEST_F(FileGlobals, DeleteDownloadDirPathForms)
         << "no value that is not a whole path may remove anything (a NUL must not cut the path short)";
 }
 
+TEST_F(FileGlobals, DeleteDownloadDirRefusesWhatRmRefuses)
+{
+    writeFile(tempDir + "box/keep.txt", "x");
+    writeFile(tempDir + "box/sub/keep.txt", "x");
+    WorkingDirectory cwd(tempDir + "box");
+
+    for (const char* path : {"'.'", "'./'", "'sub/..'", "'sub/../'", "'..'", "'/'", "'//'", "'/tmp/..'"})
+        EXPECT_EQ(run(std::string("deleteDownloadDir(") + path + ")"), "") << path;
+    EXPECT_TRUE(exists(tempDir + "box/keep.txt")) << "'.' or '..' as the last component must remove nothing";
+    EXPECT_TRUE(exists(tempDir + "box/sub/keep.txt")) << "'sub/..' must remove nothing";
+
+    EXPECT_EQ(run("deleteDownloadDir('./sub')"), "");
+    EXPECT_FALSE(exists(tempDir + "box/sub")) << "'.' inside a path is an ordinary step";
+}
+
 TEST_F(FileGlobals, AddSearchPathFrontAndBack)
 {
     const std::string root = resourceRoot;
@@ -199,6 +214,12 @@ TEST_F(FileGlobals, AddSearchPathFrontAndBack)
 
     EXPECT_EQ(run("addSearchPath('', true)"), "");
     EXPECT_EQ(searchPaths().front(), root) << "an empty path names the resource root";
+
+    EXPECT_EQ(run("addSearchPath('cut\\0tail', true)"), "");
+    EXPECT_EQ(searchPaths().front(), root + "cut/") << "the path ends at its first NUL";
+
+    EXPECT_EQ(run("addSearchPath('cut\\0tail', true)"), "");
+    EXPECT_EQ(searchPaths().front(), root + "cut/") << "the path ends at its first NUL";
 
     const std::vector<std::string> before = searchPaths();
     EXPECT_EQ(run("addSearchPath(nil, true) addSearchPath({}, true) addSearchPath(false, true)"), "");
