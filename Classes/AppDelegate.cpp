@@ -55,6 +55,11 @@ bool AppDelegate::applicationDidFinishLaunching()
 
     if (glview == nullptr) {
         glview = GLView::createWithRect(viewName, Rect(0, 0, viewSize.width, viewSize.height), kFrameZoomFactor);
+        if (glview == nullptr) {
+            // A size the GL driver refuses (0 x 0, say): there is nothing to run the game in.
+            cocos2d::log("AppDelegate: no GL view could be made for the configured size");
+            return false;
+        }
         director->setOpenGLView(glview);
     }
 

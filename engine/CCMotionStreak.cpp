@@ -5,8 +5,8 @@
 // evaluated in double from the widened floats and rounded once where they are
 // stored; everything else stays in single precision. The values that result
 // (e.g. a sideways step of S * 0.9799999999999999 rather than S * 0.98) are
-// what the game was tuned against. x86-64 without -mfma has no fused
-// multiply-add, so the compiler contracts nothing here.
+// what the game was tuned against. They also depend on no multiply and add
+// being fused: the build compiles with -ffp-contract=off.
 #include "CCMotionStreak.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 // The streak's tapered strip. Single-precision steps stay in float; the half
-// width's taper is evaluated in double and rounded once per point. (x86-64
-// without -mfma has no fused multiply-add, so nothing here is contracted.)
+// width's taper is evaluated in double and rounded once per point. Nothing may be
+// fused into a multiply-add: the build compiles with -ffp-contract=off.
 #include "CCVertexLineToPolygon.h"
 
 #include <cmath>

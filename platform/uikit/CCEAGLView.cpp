@@ -43,6 +43,11 @@ uint64_t CCEAGLView::getCurrentContextSerial()
     return s_currentView ? s_currentView->_contextSerial : 0;
 }
 
+namespace {
+// Larger than any screen or GL render target this view is made for.
+constexpr int kMaxViewSide = 16384;
+}  // namespace
+
 CCEAGLView::CCEAGLView() = default;
 
 CCEAGLView* CCEAGLView::viewWithFrame(CGRect frame, const char* pixelFormat, unsigned int depthFormat,
@@ -56,12 +61,16 @@ CCEAGLView* CCEAGLView::viewWithFrame(CGRect frame, const char* pixelFormat, uns
     (void)multiSampling;
     (void)numberOfSamples;
 
-    const int width = static_cast<int>(frame.size.width);
-    const int height = static_cast<int>(frame.size.height);
-    if (width <= 0 || height <= 0) {
-        NSLog("CCEAGLView: cannot make a view of %dx%d pixels", width, height);
+    // Sizes are checked as floats first: a float outside int's range has no int value.
+    const float maxSide = static_cast<float>(kMaxViewSide);
+    if (!(frame.size.width >= 1.0f && frame.size.width <= maxSide && frame.size.height >= 1.0f &&
+          frame.size.height <= maxSide)) {
+        NSLog("CCEAGLView: cannot make a view of %gx%g pixels", static_cast<double>(frame.size.width),
+              static_cast<double>(frame.size.height));
         return nullptr;
     }
+    const int width = static_cast<int>(frame.size.width);
+    const int height = static_cast<int>(frame.size.height);
     const bool depthStencil = depthFormat != 0;
 
     CCEAGLView* view = new CCEAGLView();

@@ -150,6 +150,21 @@ TEST_F(AppDelegateTest, AFailingEntryScriptStillGivesASuccessfulStartUp)
     EXPECT_TRUE(log.containsPart("on purpose")) << "the script's error must reach the log";
 }
 
+TEST_F(AppDelegateTest, AViewThatCannotBeMadeEndsTheStartUpWithALogLine)
+{
+    // A 0 x 0 configured size and no installed view: no view can be made for it.
+    resetHost(fixtureDir("zerosize"));
+    LogCapture log;
+    recordedRegistrations().clear();
+
+    EXPECT_FALSE(startUp()) << "a start-up without a view must report failure, not crash";
+
+    EXPECT_EQ(log.count("AppDelegate: no GL view could be made for the configured size"), 1)
+        << "the missing view must be logged once";
+    EXPECT_EQ(cocos2d::Director::getInstance()->getOpenGLView(), nullptr);
+    EXPECT_TRUE(recordedRegistrations().empty()) << "a registration ran without a view";
+}
+
 TEST_F(AppDelegateTest, WithoutALuaStateNothingIsRegisteredAndTheFrameLoopStillTurns)
 {
     resetHost(fixtureDir("plain"));

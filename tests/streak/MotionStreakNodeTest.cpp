@@ -140,6 +140,17 @@ TEST_F(StreakHead, PositionSettersMoveTheHeadNotTheNode)
     EXPECT_EQ(s->Node::getPosition(), Vec2::ZERO);
 }
 
+TEST_F(StreakHead, TheBaseSetterMovesTheNodeAndNotTheHead)
+{
+    // Initialisation puts the node itself at the origin through the base class's setter;
+    // that setter must neither start the trail nor move the head.
+    MotionStreak* s = make(0.5f, 3.0f, 20.0f, ORANGE);
+    s->Node::setPosition(Vec2(5, 6));
+    EXPECT_FALSE(s->isStartingPositionInitialized()) << "the base setter started the trail";
+    EXPECT_EQ(s->getPosition(), Vec2::ZERO) << "the base setter moved the head";
+    EXPECT_EQ(s->Node::getPosition(), Vec2(5, 6)) << "the base setter did not move the node";
+}
+
 TEST_F(StreakHead, SetPositionXWithOneOrTwoChoosesTheBendMode)
 {
     MotionStreak* s = make(0.5f, 3.0f, 20.0f, ORANGE);

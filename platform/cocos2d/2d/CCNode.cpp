@@ -48,7 +48,12 @@ bool Node::init()
 
 void Node::setPosition(const Vec2& position)
 {
-    setPosition(position.x, position.y);
+    // Writes the node's own position directly: a subclass that overrides the
+    // coordinate form can still reach the base setter through this one.
+    if (_position == position)
+        return;
+    _position = position;
+    _transformDirty = true;
 }
 
 const Vec2& Node::getPosition() const

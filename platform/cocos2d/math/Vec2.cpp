@@ -2,12 +2,8 @@
 
 #include <cmath>
 
-// Results are specified in single-precision steps: never fuse a multiply and an add.
-#if defined(__clang__)
-#pragma STDC FP_CONTRACT OFF
-#elif defined(__GNUC__)
-#pragma GCC optimize("fp-contract=off")
-#endif
+// Every step here is a single-precision operation of its own; the build turns off
+// fused multiply-add (-ffp-contract=off), which the results depend on.
 
 NS_CC_BEGIN
 
