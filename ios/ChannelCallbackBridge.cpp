@@ -18,6 +18,17 @@ lua_State* currentLuaState()
     return stack ? stack->getLuaState() : nullptr;
 }
 
+// Calls the global named by argument 1 with the arguments after it and
+// returns what it returns. Run under lua_pcall, so that the look-up itself is
+// protected too: a game's strict globals table may raise an error for a name it lacks.
+int callGlobal(lua_State* L)
+{
+    lua_getfield(L, LUA_GLOBALSINDEX, lua_tostring(L, 1));
+    lua_replace(L, 1);
+    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+    return lua_gettop(L);
+}
+
 }  // namespace
 
 ChannelCallbackBridge* ChannelCallbackBridge::Instance()
@@ -35,11 +46,12 @@ void ChannelCallbackBridge::onLoginToken(const std::string* token)
         NSLog("%s", kCallError);
         return;
     }
-    lua_getfield(L, LUA_GLOBALSINDEX, "platformvalidateOK");
+    lua_pushcfunction(L, callGlobal);
+    lua_pushstring(L, "platformvalidateOK");
     lua_pushnumber(L, 1);
     // Up to the first NUL, as the platform's UTF-8 view of a string gives it; no token pushes nil.
     lua_pushstring(L, token ? token->c_str() : nullptr);
-    if (lua_pcall(L, 2, 1, 0) != 0) NSLog("%s", kCallError);
+    if (lua_pcall(L, 3, 1, 0) != 0) NSLog("%s", kCallError);
     // The result on success, the error message on failure: either way one value.
     lua_pop(L, 1);
 }
@@ -51,8 +63,9 @@ void ChannelCallbackBridge::onLogoff()
         NSLog("%s", kCallError);
         return;
     }
-    lua_getfield(L, LUA_GLOBALSINDEX, "logout");
-    if (lua_pcall(L, 0, 0, 0) != 0) {
+    lua_pushcfunction(L, callGlobal);
+    lua_pushstring(L, "logout");
+    if (lua_pcall(L, 1, 0, 0) != 0) {
         NSLog("%s", kCallError);
         lua_pop(L, 1);
     }

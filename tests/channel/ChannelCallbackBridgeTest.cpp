@@ -161,6 +161,23 @@ TEST_F(ChannelCallbackBridgeTest, LogoffCallsLogoutWithNoArgumentsOrLogsOneLine)
     }
 }
 
+TEST_F(ChannelCallbackBridgeTest, StrictGlobalsThatRaiseOnAMissingNameGiveOneErrorLine)
+{
+    // A common game idiom: reading an undefined global raises an error. The look-up of the
+    // callback must fail like the call does, not escape the bridge.
+    ASSERT_EQ(runLua(L, R"(
+        platformvalidateOK = nil
+        logout = nil
+        setmetatable(_G, { __index = function(_, name) error('undefined global ' .. name, 2) end })
+    )"),
+              "");
+    _bridge->onLoginToken(&kTokens[0]);
+    _bridge->onLogoff();
+    ASSERT_EQ(runLua(L, "setmetatable(_G, nil)"), "");
+    EXPECT_EQ(_log.lines(), std::vector<std::string>(2, kCallError))
+        << "a raising global look-up must give one error line per callback";
+}
+
 TEST_F(ChannelCallbackBridgeTest, ViewAndUpdateCallbacksLogTheirLinesAndLeaveLuaAlone)
 {
     for (int tag : {0, 1, -1, INT_MAX, INT_MIN}) {
