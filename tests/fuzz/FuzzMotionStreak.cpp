@@ -2,11 +2,13 @@
 // stroke (not a number, infinities, negative and huge values included), then
 // driven by a script of head moves, bend-mode picks, stand-flag changes, tints,
 // resets and many updates. The trail must never hold more points than its
-// capacity, an update that starts must clear fast mode, and the node must
-// never touch memory outside its arrays.
+// capacity, an update that starts must clear fast mode and leave the head as
+// the newest point with texture coordinates built for the count, and the node
+// must never touch memory outside its arrays.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "CCMotionStreak.h"
 #include "FuzzInput.h"
@@ -87,6 +89,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 if (!started && !streak->isFastMode())
                     fuzzing::fail(kTarget, "an update before any head position changed the node");
                 checkTrail(streak);
+                const unsigned int count = streak->getNuPoints();
+                if (started && count > 0) {
+                    // Copied bit for bit, so a head that is not a number compares too.
+                    const cocos2d::Vec2& head = streak->getPosition();
+                    if (std::memcmp(&streak->getPoints()[count - 1], &head, sizeof head) != 0)
+                        fuzzing::fail(kTarget, "after an update the newest point is not the head");
+                    if (streak->getPreviousNuPoints() != count)
+                        fuzzing::fail(kTarget, "texture coordinates were not rebuilt for a new point count");
+                }
                 work += perUpdate;
             }
             break;

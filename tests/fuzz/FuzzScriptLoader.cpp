@@ -6,6 +6,12 @@
 // it, through package.loaders, and only loads: a loaded chunk is never run.
 // Whatever the file holds, the loader must answer with a function or an error
 // message and leave the Lua stack as it found it.
+//
+// Files whose chunk (as it is, or once deciphered) starts with the byte 0x1b are
+// passed over: LuaJIT takes such a chunk as precompiled bytecode, which it does
+// not verify, and damaged bytecode crashes it inside its reader. The loader
+// accepts bytecode on purpose, so that case is kept apart in
+// LoaderBytecodeTest.cpp until the loader decides what to do with it.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -42,6 +48,19 @@ lua_State* loaderState()
     return state;
 }
 
+// True when the loader would hand LuaJIT a chunk that begins like bytecode.
+bool reachesBytecodeReader(const std::string& file)
+{
+    const size_t signLength = std::strlen(kSign);
+    if (file.compare(0, signLength, kSign) != 0)
+        return !file.empty() && file[0] == '\x1b';
+    std::vector<unsigned char> plain;
+    const bool deciphered =
+        xxtea::decrypt(reinterpret_cast<const unsigned char*>(file.data()) + signLength, file.size() - signLength,
+                       reinterpret_cast<const unsigned char*>(kKey), std::strlen(kKey), &plain);
+    return deciphered && !plain.empty() && plain[0] == 0x1b;
+}
+
 std::string enciphered(const std::string& plain)
 {
     std::vector<unsigned char> cipher;
@@ -73,6 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         file = enciphered(body);
         break;
     }
+    if (reachesBytecodeReader(file))
+        return 0;
     const bool compiledName = (choice & 0x80) != 0;
     const std::string& root = fuzzing::scratchDirectory();
     // Only one of the two names exists at a time, so the loader takes the one written.

@@ -2,11 +2,14 @@
 // number, infinities, huge and tiny values) and arbitrary offsets and counts.
 // Both arrays are sized exactly from offset + count, so a read or write past
 // them is caught. Pairs before the offset must come out bit for bit as they
-// went in, and fewer than two points in all must write nothing.
+// went in, fewer than two points in all must write nothing, and when every value
+// is finite each pair built must lie symmetrically about its point.
 #include <cstddef>
 #include <cstdint>
+#include <cmath>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "CCVertexLineToPolygon.h"
 #include "FuzzInput.h"
@@ -53,5 +56,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (std::memcmp(before.get(), vertices.get(), sizeof(cocos2d::Vec2) * untouched) != 0)
         fuzzing::fail(kTarget, total < 2 ? "fewer than two points in all, yet vertices were written"
                                          : "a pair before the offset was changed");
+    if (total < 2)
+        return 0;
+
+    // Each pair is (p + v, p - v), in either order: its midpoint is the point.
+    if (!std::isfinite(endHalfWidth) || !std::isfinite(stroke))
+        return 0;
+    for (unsigned int i = 0; i < total; ++i) {
+        if (!std::isfinite(points[i].x) || !std::isfinite(points[i].y) || std::fabs(points[i].x) > 1e6f ||
+            std::fabs(points[i].y) > 1e6f)
+            return 0;
+    }
+    if (std::fabs(endHalfWidth) > 1e6f || std::fabs(stroke) > 1e6f)
+        return 0;
+    for (unsigned int i = offset; i < total; ++i) {
+        const cocos2d::Vec2& a = vertices[2 * i];
+        const cocos2d::Vec2& b = vertices[2 * i + 1];
+        const double slack = 1e-3 * (1.0 + std::fabs(points[i].x) + std::fabs(points[i].y) +
+                                     std::fabs(stroke) + std::fabs(endHalfWidth));
+        const double mx = (static_cast<double>(a.x) + b.x) * 0.5 - points[i].x;
+        const double my = (static_cast<double>(a.y) + b.y) * 0.5 - points[i].y;
+        if (!(std::fabs(mx) <= slack && std::fabs(my) <= slack))
+            fuzzing::fail(kTarget, "pair " + std::to_string(i) + " does not lie symmetrically about its point");
+    }
     return 0;
 }

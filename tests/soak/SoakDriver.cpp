@@ -3,8 +3,9 @@
 // run-loop observer drives a storm of lifecycle events, memory warnings,
 // rotations, channel log-offs and opened URLs. After the warm-up it samples,
 // at the same point of the event cycle, the live engine objects, the Lua heap
-// after a full collection and the process's memory, and fails when any of them
-// grows past its stated tolerance or the Lua stack is ever left non-empty.
+// after a full collection, the C++ heap in use and the process's memory, and
+// fails when any of them grows past its stated tolerance or the Lua stack is
+// ever left non-empty.
 //
 // usage: soak_driver [--frames N] [--warmup W] [--sample-every S] [FIXTURE_DIR]
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include <malloc.h>
 #include <unistd.h>
 
 extern "C" {
@@ -53,7 +55,7 @@ constexpr uint64_t kCycle = 250;
 constexpr long kRefTolerance = 16;                  // engine objects
 constexpr double kLuaToleranceKiB = 64.0;           // or 5 %, whichever is larger
 constexpr double kLuaToleranceShare = 0.05;
-constexpr long kMemoryToleranceKiB = 8 * 1024;      // VmRSS and VmHWM
+constexpr long kMemoryToleranceKiB = 8 * 1024;      // heap in use, VmRSS and VmHWM
 
 struct Options {
     uint64_t frames = 100000;
@@ -67,8 +69,10 @@ struct Sample {
     unsigned int directorFrames = 0;
     long liveRefs = 0;
     double luaKiB = 0.0;
+    long heapKiB = 0;     // malloc's bytes in use
     long rssKiB = 0;
     long hwmKiB = 0;
+    size_t sdkRecord = 0;  // requests the development SDK keeps (it drops the older half at its limit)
 };
 
 struct Soak {
@@ -125,6 +129,8 @@ Sample takeSample(lua_State* L, uint64_t refresh)
     s.directorFrames = cocos2d::Director::getInstance()->getTotalFrames();
     s.liveRefs = static_cast<long>(cocos2d::Ref::getLiveCount());
     s.luaKiB = lua_gc(L, LUA_GCCOUNT, 0) + lua_gc(L, LUA_GCCOUNTB, 0) / 1024.0;
+    s.heapKiB = static_cast<long>(mallinfo2().uordblks / 1024);
+    s.sdkRecord = ChannelSdk::sharedInstance()->getRecord().size();
     s.rssKiB = statusKiB("VmRSS");
     s.hwmKiB = statusKiB("VmHWM");
     return s;
@@ -251,9 +257,10 @@ bool parseArguments(int argc, char* argv[], Options& o)
 
 void printSample(const char* label, const Sample& s)
 {
-    std::printf("soak: %-8s refresh %7" PRIu64 "  director frames %7u  live objects %6ld  Lua %9.1f KiB  "
-                "VmRSS %7ld KiB  VmHWM %7ld KiB\n",
-                label, s.refresh, s.directorFrames, s.liveRefs, s.luaKiB, s.rssKiB, s.hwmKiB);
+    std::printf("soak: %-8s refresh %7" PRIu64 "  director frames %7u  live objects %5ld  Lua %7.1f KiB  "
+                "heap %7ld KiB  VmRSS %7ld KiB  VmHWM %7ld KiB  SDK record %4zu\n",
+                label, s.refresh, s.directorFrames, s.liveRefs, s.luaKiB, s.heapKiB, s.rssKiB, s.hwmKiB,
+                s.sdkRecord);
 }
 
 // Each check prints what grew; returns the number of broken rules.
@@ -281,8 +288,9 @@ int judge(lua_State* L)
     const double luaLimit = warm.luaKiB + std::max(kLuaToleranceKiB, warm.luaKiB * kLuaToleranceShare);
     bool memoryChecked = true;
 #ifdef SOAK_UNDER_ASAN
-    // AddressSanitizer's quarantine holds freed memory back, so the process's size
-    // says nothing about leaks here; LeakSanitizer checks them at exit instead.
+    // AddressSanitizer's quarantine holds freed memory back and its allocator is not
+    // malloc's, so neither figure says anything about leaks here; LeakSanitizer
+    // checks them at exit instead.
     memoryChecked = false;
     std::printf("soak: process memory is reported, not judged, under AddressSanitizer\n");
 #endif
@@ -294,6 +302,9 @@ int judge(lua_State* L)
         if (s.luaKiB > luaLimit)
             fail("the Lua heap grew from " + std::to_string(warm.luaKiB) + " KiB to " + std::to_string(s.luaKiB) +
                  " KiB" + at);
+        if (memoryChecked && s.heapKiB > warm.heapKiB + kMemoryToleranceKiB)
+            fail("the heap in use grew from " + std::to_string(warm.heapKiB) + " KiB to " +
+                 std::to_string(s.heapKiB) + " KiB" + at);
         if (memoryChecked && s.rssKiB > warm.rssKiB + kMemoryToleranceKiB)
             fail("VmRSS grew from " + std::to_string(warm.rssKiB) + " KiB to " + std::to_string(s.rssKiB) + " KiB" +
                  at);

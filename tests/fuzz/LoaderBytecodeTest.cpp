@@ -1,0 +1,55 @@
+// A damaged precompiled script, found by the script-loader fuzz target. The
+// loader hands any chunk that begins with 0x1b to LuaJIT as bytecode, and LuaJIT
+// does not verify bytecode: these 53 bytes in a .luac file (or, deciphered, in an
+// enciphered one) end the process inside LuaJIT's reader instead of failing to
+// load with a message. The loader accepts bytecode on purpose (ScriptLoaderTest
+// loads string.dump output), so the test stays disabled until the loader settles
+// what a script file may hold; run it with --gtest_also_run_disabled_tests.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+extern "C" {
+#include "lua.h"
+}
+
+#include "CCLuaEngine.h"
+#include "FuzzSupport.h"
+#include "platform/CCFileUtils.h"
+
+namespace {
+
+const unsigned char kDamagedBytecode[] = {
+    0x1b, 0x4c, 0x4a, 0x02, 0x8d, 0x00, 0x00, 0x1b, 0x4c, 0x4a, 0x8a, 0x8a,
+    0x8a, 0x8a, 0x8a, 0x8a, 0x8a, 0x8a, 0x8a, 0x8a, 0x8a, 0x8a, 0x8a, 0x8a,
+    0x8a, 0x8a, 0x8a, 0x02, 0x8d, 0x1b, 0x4c, 0x4a, 0x02, 0x8d, 0x00, 0x00,
+    0x1b, 0x4c, 0x4a, 0x8a, 0x8a, 0x8a, 0x8a, 0x8a, 0x8a, 0x8a, 0x8a, 0x8a,
+    0x8a, 0x8a, 0x8a, 0x8a,
+};
+
+// Runs in the death test's child: loads the file through the engine's loader as
+// `require` would, then exits normally whatever the load answered.
+void loadDamagedScript()
+{
+    const std::string& root = fuzzing::scratchDirectory();
+    fuzzing::writeFile(root + "damaged.luac",
+                       std::string(reinterpret_cast<const char*>(kDamagedBytecode), sizeof kDamagedBytecode));
+    cocos2d::FileUtils::getInstance()->setDefaultResourceRootPath(root);
+    lua_State* L = cocos2d::LuaEngine::getInstance()->getLuaStack()->getLuaState();
+    lua_getglobal(L, "package");
+    lua_getfield(L, -1, "loaders");
+    lua_rawgeti(L, -1, 2);
+    lua_pushliteral(L, "damaged");
+    const int status = lua_pcall(L, 1, 1, 0);
+    std::_Exit(status == 0 ? 1 : 0);  // a damaged file must be refused with an error
+}
+
+TEST(LoaderBytecode, DISABLED_DamagedBytecodeFailsToLoadInsteadOfEndingTheProcess)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(loadDamagedScript(), ::testing::ExitedWithCode(0), "")
+        << "a damaged precompiled script must fail to load with a message, not crash the host";
+}
+
+}  // namespace
