@@ -218,9 +218,6 @@ TEST_F(FileGlobals, AddSearchPathFrontAndBack)
     EXPECT_EQ(run("addSearchPath('cut\\0tail', true)"), "");
     EXPECT_EQ(searchPaths().front(), root + "cut/") << "the path ends at its first NUL";
 
-    EXPECT_EQ(run("addSearchPath('cut\\0tail', true)"), "");
-    EXPECT_EQ(searchPaths().front(), root + "cut/") << "the path ends at its first NUL";
-
     const std::vector<std::string> before = searchPaths();
     EXPECT_EQ(run("addSearchPath(nil, true) addSearchPath({}, true) addSearchPath(false, true)"), "");
     EXPECT_EQ(searchPaths(), before) << "a path that is neither a string nor a number does nothing";
