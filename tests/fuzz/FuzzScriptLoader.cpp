@@ -7,11 +7,10 @@
 // Whatever the file holds, the loader must answer with a function or an error
 // message and leave the Lua stack as it found it.
 //
-// Files whose chunk (as it is, or once deciphered) starts with the byte 0x1b are
-// passed over: LuaJIT takes such a chunk as precompiled bytecode, which it does
-// not verify, and damaged bytecode crashes it inside its reader. The loader
-// accepts bytecode on purpose, so that case is kept apart in
-// LoaderBytecodeTest.cpp until the loader decides what to do with it.
+// Enciphered files whose deciphered chunk starts with the byte 0x1b are passed
+// over: the loader takes precompiled bytecode from files made with the game's key,
+// and LuaJIT does not verify bytecode. Plain files are fuzzed whatever they hold:
+// the loader loads them as text only.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -48,12 +47,12 @@ lua_State* loaderState()
     return state;
 }
 
-// True when the loader would hand LuaJIT a chunk that begins like bytecode.
+// True when the loader would hand LuaJIT a deciphered chunk that begins like bytecode.
 bool reachesBytecodeReader(const std::string& file)
 {
     const size_t signLength = std::strlen(kSign);
     if (file.compare(0, signLength, kSign) != 0)
-        return !file.empty() && file[0] == '\x1b';
+        return false;
     std::vector<unsigned char> plain;
     const bool deciphered =
         xxtea::decrypt(reinterpret_cast<const unsigned char*>(file.data()) + signLength, file.size() - signLength,

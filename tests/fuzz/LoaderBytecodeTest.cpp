@@ -1,10 +1,7 @@
-// A damaged precompiled script, found by the script-loader fuzz target. The
-// loader hands any chunk that begins with 0x1b to LuaJIT as bytecode, and LuaJIT
-// does not verify bytecode: these 53 bytes in a .luac file (or, deciphered, in an
-// enciphered one) end the process inside LuaJIT's reader instead of failing to
-// load with a message. The loader accepts bytecode on purpose (ScriptLoaderTest
-// loads string.dump output), so the test stays disabled until the loader settles
-// what a script file may hold; run it with --gtest_also_run_disabled_tests.
+// A damaged precompiled script, found by the script-loader fuzz target: these 53
+// bytes end the process inside LuaJIT's bytecode reader, which verifies nothing.
+// The loader takes a plain chunk as text only, so such a file (.lua or .luac)
+// must fail to load with a message.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -45,7 +42,7 @@ void loadDamagedScript()
     std::_Exit(status == 0 ? 1 : 0);  // a damaged file must be refused with an error
 }
 
-TEST(LoaderBytecode, DISABLED_DamagedBytecodeFailsToLoadInsteadOfEndingTheProcess)
+TEST(LoaderBytecode, DamagedBytecodeFailsToLoadInsteadOfEndingTheProcess)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(loadDamagedScript(), ::testing::ExitedWithCode(0), "")

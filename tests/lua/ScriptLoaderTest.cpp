@@ -60,7 +60,7 @@ TEST_F(ScriptLoader, EncipheredAndPlainChunksBothRun)
     EXPECT_EQ(eval("plain"), "yes") << "a chunk without the sign must load unchanged";
 }
 
-TEST_F(ScriptLoader, CompiledBytecodeLoadsPlainAndEnciphered)
+TEST_F(ScriptLoader, CompiledBytecodeLoadsOnlyEnciphered)
 {
     enableKey();
     lua_settop(L, 0);
@@ -71,9 +71,13 @@ TEST_F(ScriptLoader, CompiledBytecodeLoadsPlainAndEnciphered)
     lua_settop(L, 0);
     luatest::writeFile(resourceRoot + "src/compiled.luac", bytecode);
     luatest::writeFile(resourceRoot + "src/sealed.luac", encipher(bytecode));
-    EXPECT_EQ(runFile("src/compiled.lua"), 0) << logText();
     EXPECT_EQ(runFile("src/sealed.lua"), 0) << logText();
-    EXPECT_EQ(eval("bytecodeRuns"), "2") << "bytecode must load as it is and after deciphering";
+    EXPECT_EQ(eval("bytecodeRuns"), "1") << "bytecode made with the key must load after deciphering";
+
+    EXPECT_NE(runFile("src/compiled.lua"), 0) << "a plain precompiled file must be refused";
+    EXPECT_EQ(eval("bytecodeRuns"), "1") << "a plain precompiled file ran";
+    EXPECT_NE(logText().find("src/compiled.luac"), std::string::npos) << "the refusal must name the file:\n"
+                                                                       << logText();
 }
 
 TEST_F(ScriptLoader, EveryLengthRoundTrips)

@@ -157,9 +157,18 @@ int LuaStack::luaLoadBuffer(lua_State* L, const char* chunk, size_t chunkSize, c
                             chunkName[0] == '@' ? chunkName + 1 : chunkName);
             return LUA_ERRSYNTAX;
         }
-        return luaL_loadbuffer(L, reinterpret_cast<const char*>(plain.data()), plain.size(), chunkName);
+        // Made with the game's key: text or precompiled bytecode alike.
+        return luaL_loadbufferx(L, reinterpret_cast<const char*>(plain.data()), plain.size(), chunkName, "bt");
     }
-    return luaL_loadbuffer(L, chunk, chunkSize, chunkName);
+    return loadPlainChunk(L, chunk, chunkSize, chunkName);
+}
+
+int LuaStack::loadPlainChunk(lua_State* L, const char* chunk, size_t chunkSize, const char* chunkName)
+{
+    // A plain chunk is loaded as text only. LuaJIT does not verify bytecode, so a
+    // damaged or foreign precompiled file would crash the process in its reader;
+    // precompiled scripts are shipped enciphered, where the key vouches for them.
+    return luaL_loadbufferx(L, chunk, chunkSize, chunkName, "t");
 }
 
 int LuaStack::executeFunction(int numArgs, const char* what)

@@ -30,7 +30,10 @@ public:
 
     // Loads a chunk as the loader does: a chunk that starts with the sign is
     // deciphered first. Pushes the function, or an error message and returns non-zero.
+    // Precompiled bytecode is taken only from enciphered chunks; a plain chunk must be text.
     int luaLoadBuffer(lua_State* L, const char* chunk, size_t chunkSize, const char* chunkName);
+    // A chunk without the sign: text only.
+    static int loadPlainChunk(lua_State* L, const char* chunk, size_t chunkSize, const char* chunkName);
 
     // Each returns 0 on success; on a load or run error the message and traceback
     // are logged and a non-zero status is returned.

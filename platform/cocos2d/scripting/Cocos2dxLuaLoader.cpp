@@ -59,8 +59,8 @@ int cocos2dx_lua_loader(lua_State* L)
                 status = stack->luaLoadBuffer(L, reinterpret_cast<const char*>(data.getBytes()), data.getSize(),
                                               chunkName.c_str());
             else
-                status = luaL_loadbuffer(L, reinterpret_cast<const char*>(data.getBytes()), data.getSize(),
-                                         chunkName.c_str());
+                status = cocos2d::LuaStack::loadPlainChunk(L, reinterpret_cast<const char*>(data.getBytes()),
+                                                           data.getSize(), chunkName.c_str());
             if (status != 0) {
                 lua_pushfstring(L, "error loading module '%s' from file '%s':\n\t%s", name, relative.c_str(),
                                 lua_tostring(L, -1));
