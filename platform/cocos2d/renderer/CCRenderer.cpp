@@ -11,6 +11,7 @@ NS_CC_BEGIN
 Renderer::Renderer()
 {
     _queue.reserve(64);
+    _rendering.reserve(64);
 }
 
 Renderer::~Renderer() = default;
@@ -24,15 +25,16 @@ void Renderer::addCommand(RenderCommand* command)
 void Renderer::render()
 {
     // Commands queued while rendering (a command's function adding another) wait for the next frame.
-    std::vector<RenderCommand*> queue;
-    queue.swap(_queue);
-    std::stable_sort(queue.begin(), queue.end(), [](const RenderCommand* a, const RenderCommand* b) {
+    // The two lists trade places every frame, so both keep their storage.
+    _rendering.swap(_queue);
+    std::stable_sort(_rendering.begin(), _rendering.end(), [](const RenderCommand* a, const RenderCommand* b) {
         return a->getGlobalOrder() < b->getGlobalOrder();
     });
-    for (RenderCommand* command : queue) {
+    for (RenderCommand* command : _rendering) {
         if (command->getType() == RenderCommand::Type::CUSTOM_COMMAND)
             static_cast<CustomCommand*>(command)->execute();
     }
+    _rendering.clear();
 }
 
 void Renderer::clear()

@@ -36,6 +36,7 @@ public:
 
 private:
     std::vector<RenderCommand*> _queue;
+    std::vector<RenderCommand*> _rendering;  // the queue being run by render
     ssize_t _drawnBatches = 0;
     ssize_t _drawnVertices = 0;
     Color4F _clearColor{0.0f, 0.0f, 0.0f, 1.0f};
