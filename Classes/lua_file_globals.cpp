@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "platform/CCFileUtils.h"
 #include "tolua++.h"
@@ -94,13 +93,7 @@ int lua_addSearchPath(lua_State* L)
         return 0;
     path.resize(std::strlen(path.c_str()));  // the text up to its first NUL, as Lua's C string view gives it
     const bool front = tolua_toboolean(L, 2, 0) != 0;
-    cocos2d::FileUtils* fileUtils = cocos2d::FileUtils::getInstance();
-    std::vector<std::string> searchPaths = fileUtils->getSearchPaths();
-    if (front)
-        searchPaths.insert(searchPaths.begin(), path);
-    else
-        searchPaths.push_back(path);
-    fileUtils->setSearchPaths(searchPaths);
+    cocos2d::FileUtils::getInstance()->addSearchPath(path, front);
     return 0;
 }
 
