@@ -10,23 +10,11 @@
 #include <cstring>
 #include <string>
 
+#include "LuaBasicConversions.h"
 #include "platform/CCFileUtils.h"
 #include "tolua++.h"
 
 namespace {
-
-// A path argument: a string, or a number in its Lua string form. Anything else
-// (nil, a boolean, a table) is no path.
-bool pathArgument(lua_State* L, int lo, std::string* path)
-{
-    const int type = lua_type(L, lo);
-    if (type != LUA_TSTRING && type != LUA_TNUMBER)
-        return false;
-    size_t len = 0;
-    const char* s = lua_tolstring(L, lo, &len);
-    path->assign(s, len);
-    return true;
-}
 
 // Paths that `rm -r` refuses: a last component of "." or "..", and the root itself.
 // Removing them would take the working directory, a parent or the whole file system.
@@ -76,7 +64,8 @@ int lua_deleteDownloadDir(lua_State* L)
     if (lua_gettop(L) != 1)
         return 0;
     std::string path;
-    if (!pathArgument(L, 1, &path) || path.empty() || path.find('\0') != std::string::npos || isRefusedPath(path))
+    if (!luaval_to_std_string(L, 1, &path) || path.empty() || path.find('\0') != std::string::npos ||
+        isRefusedPath(path))
         return 0;
     nftw(path.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
     return 0;
@@ -89,7 +78,7 @@ int lua_addSearchPath(lua_State* L)
     if (lua_gettop(L) != 2)
         return 0;
     std::string path;
-    if (!pathArgument(L, 1, &path))
+    if (!luaval_to_std_string(L, 1, &path))
         return 0;
     path.resize(std::strlen(path.c_str()));  // the text up to its first NUL, as Lua's C string view gives it
     const bool front = tolua_toboolean(L, 2, 0) != 0;
