@@ -140,7 +140,13 @@ bool GLSurfaceWindow::buildPresenter()
     glDeleteShader(fs);
     GLint ok = GL_FALSE;
     glGetProgramiv(_presentProgram, GL_LINK_STATUS, &ok);
-    return ok == GL_TRUE;
+    if (ok != GL_TRUE)
+        return false;
+    // The sampler reads texture unit 0 for the program's whole life: set once, not per frame.
+    glUseProgram(_presentProgram);
+    glUniform1i(glGetUniformLocation(_presentProgram, "u_frame"), 0);
+    glUseProgram(0);
+    return true;
 }
 
 bool GLSurfaceWindow::makeCurrent()
@@ -188,7 +194,6 @@ void GLSurfaceWindow::present()
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_SCISSOR_TEST);
     glUseProgram(_presentProgram);
-    glUniform1i(glGetUniformLocation(_presentProgram, "u_frame"), 0);
     glBindTexture(GL_TEXTURE_2D, _framebuffer.colourTexture());
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     static const GLfloat quad[] = {-1.f, -1.f, 1.f, -1.f, -1.f, 1.f, 1.f, 1.f};
