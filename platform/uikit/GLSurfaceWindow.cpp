@@ -299,6 +299,16 @@ void GLSurfaceWindow::onKey(GLFWwindow* window, int key, int, int action, int)
         self->_owner->getListener().keyPressed(key);
 }
 
+void GLSurfaceWindow::touchPoint(double cx, double cy, float* x, float* y) const
+{
+    // Cursor positions are in window coordinates; touches are in render-target pixels.
+    int windowWidth = 1;
+    int windowHeight = 1;
+    glfwGetWindowSize(_window, &windowWidth, &windowHeight);
+    *x = static_cast<float>(cx * width() / (windowWidth > 0 ? windowWidth : 1));
+    *y = static_cast<float>(cy * height() / (windowHeight > 0 ? windowHeight : 1));
+}
+
 void GLSurfaceWindow::onMouseButton(GLFWwindow* window, int button, int action, int)
 {
     auto* self = static_cast<GLSurfaceWindow*>(glfwGetWindowUserPointer(window));
@@ -308,13 +318,10 @@ void GLSurfaceWindow::onMouseButton(GLFWwindow* window, int button, int action, 
     double cx = 0.0;
     double cy = 0.0;
     glfwGetCursorPos(window, &cx, &cy);
-    // Cursor positions are in window coordinates; touches are in render-target pixels.
-    int windowWidth = 1;
-    int windowHeight = 1;
-    glfwGetWindowSize(window, &windowWidth, &windowHeight);
     intptr_t id = 0;
-    float x = static_cast<float>(cx * self->width() / (windowWidth > 0 ? windowWidth : 1));
-    float y = static_cast<float>(cy * self->height() / (windowHeight > 0 ? windowHeight : 1));
+    float x = 0.0f;
+    float y = 0.0f;
+    self->touchPoint(cx, cy, &x, &y);
     if (action == GLFW_PRESS && !self->_touchDown) {
         self->_touchDown = true;
         if (delegate)
@@ -334,12 +341,10 @@ void GLSurfaceWindow::onCursorPos(GLFWwindow* window, double cx, double cy)
     CCEAGLViewTouchDelegate* delegate = self->_owner->getTouchDelegate();
     if (delegate == nullptr)
         return;
-    int windowWidth = 1;
-    int windowHeight = 1;
-    glfwGetWindowSize(window, &windowWidth, &windowHeight);
     intptr_t id = 0;
-    float x = static_cast<float>(cx * self->width() / (windowWidth > 0 ? windowWidth : 1));
-    float y = static_cast<float>(cy * self->height() / (windowHeight > 0 ? windowHeight : 1));
+    float x = 0.0f;
+    float y = 0.0f;
+    self->touchPoint(cx, cy, &x, &y);
     delegate->handleTouchesMove(1, &id, &x, &y);
 }
 

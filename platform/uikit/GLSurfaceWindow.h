@@ -28,6 +28,8 @@ private:
     GLSurfaceWindow() = default;
     bool buildPresenter();
     void onFramebufferResized(int width, int height);
+    // A cursor position in window coordinates as a touch point in render-target pixels.
+    void touchPoint(double cx, double cy, float* x, float* y) const;
 
     static void onFocus(GLFWwindow* window, int focused);
     static void onIconify(GLFWwindow* window, int iconified);
