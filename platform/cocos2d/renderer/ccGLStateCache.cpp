@@ -46,9 +46,10 @@ void invalidateStateCache()
 
 void useProgram(GLuint program)
 {
-    if (program == state().program)
+    GLStateCache& s = state();
+    if (program == s.program)
         return;
-    state().program = program;
+    s.program = program;
     glUseProgram(program);
 }
 
