@@ -7,11 +7,6 @@
 
 NS_CC_BEGIN
 
-void Scheduler::callUpdate(Node* target, float dt)
-{
-    target->update(dt);
-}
-
 Scheduler::Scheduler() = default;
 
 Scheduler::~Scheduler() = default;
@@ -115,8 +110,7 @@ void Scheduler::update(float dt)
     for (size_t i = 0; i < updateCount; ++i) {
         if (_updates[i].paused || _updates[i].markedForDeletion)
             continue;
-        Node* target = _updates[i].target;
-        callUpdate(target, dt);
+        _updates[i].target->update(dt);
     }
 
     const size_t scriptCount = _scriptEntries.size();

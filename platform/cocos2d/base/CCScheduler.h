@@ -50,8 +50,6 @@ private:
     };
     std::vector<UpdateEntry> _updates;
     std::vector<ScriptEntry> _scriptEntries;
-    static void callUpdate(Node* target, float dt);
-
     unsigned int _nextScriptEntryId = 1;
     bool _updating = false;
     bool _pendingSort = false;
