@@ -21,15 +21,15 @@ void Scheduler::scheduleUpdate(Node* target, int priority, bool paused)
             return;
         }
     }
-    // After every entry of the same or a lower priority: ties run in scheduling order.
-    auto at = std::find_if(_updates.begin(), _updates.end(),
-                           [priority](const UpdateEntry& e) { return e.priority > priority; });
     if (_updating) {
         // Entries added during an update run from the next frame; keep them at the end until then.
         _updates.push_back({target, priority, paused, false});
         _pendingSort = true;
         return;
     }
+    // After every entry of the same or a lower priority: ties run in scheduling order.
+    auto at = std::find_if(_updates.begin(), _updates.end(),
+                           [priority](const UpdateEntry& e) { return e.priority > priority; });
     _updates.insert(at, {target, priority, paused, false});
 }
 
