@@ -246,13 +246,11 @@ void MotionStreak::update(float /*delta*/)
     Vec2* points = _pointVertexes;
     const Vec2 head = _positionR;
 
-    // The colour of point i: red falls by 6 per index, wrapping modulo 256.
-    auto pointColour = [this](unsigned int i) {
-        return Color3B(static_cast<GLubyte>(streakColor.r - 6u * i), streakColor.g, streakColor.b);
-    };
-    // Sets the RGB of point i's two strip vertices.
-    auto colourPoint = [this, &pointColour](unsigned int i) {
-        const Color3B c = pointColour(i);
+    // Sets the node colour and the RGB of point i's two strip vertices; red falls by 6
+    // per index, wrapping modulo 256.
+    auto colourPoint = [this](unsigned int i) {
+        const Color3B c(static_cast<GLubyte>(streakColor.r - 6u * i), streakColor.g, streakColor.b);
+        setColor(c);
         GLubyte* bytes = _colorPointer + 8 * i;
         bytes[0] = bytes[4] = c.r;
         bytes[1] = bytes[5] = c.g;
@@ -340,11 +338,6 @@ void MotionStreak::update(float /*delta*/)
             }
             points[n - 1] = head;
         }
-    }
-
-    // The node takes the colour of the last point coloured, once per step rather than per point.
-    if (n > 0) {
-        setColor(pointColour(n - 1));
     }
 
     ccVertexLineToPolygon(_pointVertexes, STRIP_END_HALF_WIDTH, _stroke, _vertices, 0, _nuPoints);
