@@ -1,17 +1,17 @@
 #include "base/CCConsole.h"
 
 #include <cstdarg>
-#include <cstdio>
-#include <vector>
+
+#include "LogLine.h"
 
 NS_CC_BEGIN
 
 namespace {
 
 // Never destroyed: objects released by static destructors at exit may still log.
-std::function<void(const std::string&)>& logSink()
+LogSink& logSink()
 {
-    static auto* sink = new std::function<void(const std::string&)>();
+    static auto* sink = new LogSink();
     return *sink;
 }
 
@@ -21,23 +21,8 @@ void log(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    const int needed = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    std::string line;
-    if (needed > 0) {
-        std::vector<char> buffer(static_cast<size_t>(needed) + 1);
-        std::vsnprintf(buffer.data(), buffer.size(), format, args);
-        line.assign(buffer.data(), static_cast<size_t>(needed));
-    }
+    writeLogLine(stdout, logSink(), format, args);
     va_end(args);
-
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-    if (logSink())
-        logSink()(line);
 }
 
 void setLogSink(std::function<void(const std::string&)> sink)
