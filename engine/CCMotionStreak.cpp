@@ -11,8 +11,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <new>
 
 #include "CCVertexLineToPolygon.h"
+#include "base/CCConsole.h"
 #include "base/CCDirector.h"
 #include "renderer/CCGLProgram.h"
 #include "renderer/CCGLProgramState.h"
@@ -26,9 +30,6 @@ NS_CC_BEGIN
 namespace {
 
 const float POINTS_PER_SECOND = 60.0f;
-// Longest trail a node keeps: ten minutes of points. Caps what a script's fade can
-// make the node allocate (48 bytes per point) and keeps every array size in range.
-const float MAX_FADE_POINTS = 60.0f * 600.0f;
 
 const double STEP = 1.96;              // K1 = S * STEP: the layout step
 const double STAND_STEP = 3.77;        // head-move threshold factor; K2 = S * STAND_STEP
@@ -37,18 +38,38 @@ const double BEND_X = 0.9799999999999999;  // 1.96 * sin 30deg, evaluated in dou
 const double BEND_Y = 1.6974097914175;     // 1.96 * cos 30deg
 const float STRIP_END_HALF_WIDTH = 3.0f;
 
-// (int)(fade * 60) + 2 as the engine computes it, for every fade that gives 0 ..
-// 36002 points. A fade that would give a negative count gives 0 (an empty trail, as
-// fades just below zero already do), one beyond ten minutes gives 36002, and a fade
-// that is not a number counts as 0 s (2 points).
+// (int)(fade * 60) + 2, the product in single precision, truncated toward zero. A fade
+// that gives a negative count, is not a number, or whose product does not fit an int
+// gives 0: an empty trail that never draws.
 unsigned int capacityForFade(float fade)
 {
-    float points = fade * POINTS_PER_SECOND;
-    if (std::isnan(points)) {
-        points = 0.0f;
+    const float points = fade * POINTS_PER_SECOND;
+    // -2^31 and 2^31 are exact floats; a product that is not a number fails both tests.
+    if (!(points > -2147483648.0f && points < 2147483648.0f)) {
+        return 0;
     }
-    points = std::min(std::max(points, -2.0f), MAX_FADE_POINTS);
-    return static_cast<unsigned int>(static_cast<int>(points) + 2);
+    // The largest float below 2^31 is 2^31 - 128, so adding 2 cannot overflow.
+    const int count = static_cast<int>(points) + 2;
+    return count < 0 ? 0u : static_cast<unsigned int>(count);
+}
+
+// Uninitialised room for perPoint values of T per trail point, or null when the size
+// does not fit size_t or the memory cannot be had. Nothing is constructed, so a large
+// trail costs no page until the trail writes it.
+template <typename T>
+T* allocatePerPoint(unsigned int points, size_t perPoint)
+{
+    if (points > std::numeric_limits<size_t>::max() / sizeof(T) / perPoint) {
+        return nullptr;
+    }
+    return static_cast<T*>(::operator new[](static_cast<size_t>(points) * perPoint * sizeof(T), std::nothrow));
+}
+
+template <typename T>
+void freeArray(T*& array)
+{
+    ::operator delete[](array);
+    array = nullptr;
 }
 
 float roundedDifference(float x, double k) { return static_cast<float>(static_cast<double>(x) - k); }
@@ -79,10 +100,38 @@ MotionStreak::MotionStreak() : _blendFunc(BlendFunc::ALPHA_NON_PREMULTIPLIED) {}
 MotionStreak::~MotionStreak()
 {
     CC_SAFE_RELEASE(_texture);
-    CC_SAFE_DELETE_ARRAY(_pointVertexes);
-    CC_SAFE_DELETE_ARRAY(_vertices);
-    CC_SAFE_DELETE_ARRAY(_colorPointer);
-    CC_SAFE_DELETE_ARRAY(_texCoords);
+    freeTrail();
+}
+
+void MotionStreak::freeTrail()
+{
+    freeArray(_pointVertexes);
+    freeArray(_vertices);
+    freeArray(_texCoords);
+    freeArray(_colorPointer);
+}
+
+void MotionStreak::allocateTrail(unsigned int points, float fade)
+{
+    // A second initialisation must not leak the first one's arrays.
+    freeTrail();
+    _maxPoints = 0;
+    if (points == 0) {
+        return;
+    }
+    _pointVertexes = allocatePerPoint<Vec2>(points, 1);
+    _vertices = allocatePerPoint<Vec2>(points, 2);
+    _texCoords = allocatePerPoint<Tex2F>(points, 2);
+    _colorPointer = allocatePerPoint<GLubyte>(points, 8);
+    if (!_pointVertexes || !_vertices || !_texCoords || !_colorPointer) {
+        freeTrail();
+        log("cocos2d: MotionStreak: no memory for a trail of %u points (fade %g s); the streak stays empty", points,
+            static_cast<double>(fade));
+        return;
+    }
+    // Zero-filled: colour bytes the trail has not written yet draw as transparent black.
+    std::memset(_colorPointer, 0, static_cast<size_t>(points) * 8);
+    _maxPoints = points;
 }
 
 bool MotionStreak::initWithFade(float fade, float minSeg, float stroke, const Color3B& color,
@@ -109,19 +158,9 @@ bool MotionStreak::initWithFade(float fade, float minSeg, float stroke, const Co
     _minSeg = seg * seg;
     _stroke = stroke;
 
-    _maxPoints = capacityForFade(fade);
+    // A capacity the memory cannot hold leaves the trail empty, like a negative one.
+    allocateTrail(capacityForFade(fade), fade);
     _nuPoints = 0;
-
-    // A second initialisation must not leak the first one's arrays.
-    CC_SAFE_DELETE_ARRAY(_pointVertexes);
-    CC_SAFE_DELETE_ARRAY(_vertices);
-    CC_SAFE_DELETE_ARRAY(_texCoords);
-    CC_SAFE_DELETE_ARRAY(_colorPointer);
-    _pointVertexes = new Vec2[_maxPoints];
-    _vertices = new Vec2[2 * _maxPoints];
-    _texCoords = new Tex2F[2 * _maxPoints];
-    // Zero-filled: colour bytes the trail has not written yet draw as transparent black.
-    _colorPointer = new GLubyte[8 * _maxPoints]();
 
     _blendFunc = BlendFunc::ALPHA_NON_PREMULTIPLIED;
 

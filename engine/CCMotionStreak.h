@@ -130,6 +130,10 @@ protected:
 
 private:
     void markStart();
+    // Replaces the four trail arrays with room for `points` points; when the memory cannot
+    // be had it logs and leaves the trail empty (capacity 0, no arrays).
+    void allocateTrail(unsigned int points, float fade);
+    void freeTrail();
 };
 
 NS_CC_END

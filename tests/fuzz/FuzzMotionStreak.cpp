@@ -6,6 +6,7 @@
 // the newest point with texture coordinates built for the count, and the node
 // must never touch memory outside its arrays.
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -20,6 +21,18 @@ namespace {
 const char* const kTarget = "motion_streak";
 // Point-steps one input may cost: keeps a huge trail from making one run take seconds.
 const uint64_t kWorkBudget = 1u << 21;
+// The node sizes its trail from any fade, 48 bytes per point at 60 points per second, up
+// to gigabytes. Fades beyond ten minutes whose point count fits an int are folded back
+// below it, so one input allocates at most a few megabytes; those the node refuses
+// without allocating (a count beyond an int, a fade that is not a number) pass as they are.
+const float kLongestFade = 600.0f;
+
+float boundedFade(float fade)
+{
+    if (fade > kLongestFade && fade * 60.0f < 2147483648.0f)
+        return std::fmod(fade, kLongestFade);
+    return fade;
+}
 
 void checkTrail(const cocos2d::MotionStreak* streak)
 {
@@ -34,7 +47,7 @@ void checkTrail(const cocos2d::MotionStreak* streak)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzzing::FuzzInput input(data, size);
-    const float fade = input.mixedFloat(4.0f);
+    const float fade = boundedFade(input.mixedFloat(4.0f));
     const float minSeg = input.mixedFloat(20.0f);
     const float stroke = input.mixedFloat(60.0f);
     const cocos2d::Color3B color(input.byte(), input.byte(), input.byte());

@@ -2,10 +2,17 @@
 // mode setters, texture, blend, opacity, tint, reset and draw queueing.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <limits>
+#include <string>
+
+#include <sys/resource.h>
 
 #include "StreakTestSupport.h"
 
+#include "base/CCConsole.h"
 #include "base/CCDirector.h"
 #include "renderer/CCRenderer.h"
 #include "renderer/CCTexture2D.h"
@@ -14,13 +21,77 @@ using namespace cocos2d;
 using streaktest::StreakFixture;
 
 namespace {
+
 const Color3B ORANGE(255, 128, 64);
+
+// The address space this process has mapped, in bytes (0 when it cannot be read).
+unsigned long long mappedBytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmSize:") {
+            unsigned long long kib = 0;
+            status >> kib;
+            return kib * 1024;
+        }
+    }
+    return 0;
 }
+
+// Runs in a child process: caps the address space a little above what is mapped, so
+// the trail's arrays cannot be had on any machine, creates a streak for `fade`, drives
+// it, and prints what it saw on one line of standard error. Exits 0.
+[[noreturn]] void createUnderMemoryCap(float fade)
+{
+    std::string logged;
+    setLogSink([&logged](const std::string& line) {
+        if (line.find("MotionStreak") != std::string::npos)
+            logged = line;
+    });
+    auto* texture = new Texture2D();
+    const unsigned long long mapped = mappedBytes();
+    if (mapped == 0) {
+        std::fprintf(stderr, "cannot read the mapped size\n");
+        std::exit(1);
+    }
+    // Room for small allocations and for the first array of a modest trail, not for all four.
+    const rlimit cap{mapped + (256ull << 20), RLIM_INFINITY};
+    if (setrlimit(RLIMIT_AS, &cap) != 0) {
+        std::fprintf(stderr, "cannot cap the address space\n");
+        std::exit(1);
+    }
+    MotionStreak* s = MotionStreak::create(fade, 3.0f, 20.0f, ORANGE, texture);
+    const bool created = s != nullptr;
+    unsigned int capacity = 0, points = 0;
+    size_t queued = 0;
+    if (created) {
+        capacity = s->getMaxPoints();
+        s->setPosition(10, 20);
+        for (int i = 0; i < 5; ++i)
+            s->update(0.0f);
+        s->tintWithColor(Color3B(1, 2, 3));
+        s->reset();
+        s->update(0.0f);
+        s->update(0.0f);
+        points = s->getNuPoints();
+        Renderer renderer;
+        s->draw(&renderer, Mat4::IDENTITY, 0);
+        queued = renderer.getQueuedCommandCount();
+    }
+    std::fprintf(stderr, "created %d, capacity %u, %u points, %zu queued; logged: %s\n", created ? 1 : 0,
+                 capacity, points, queued, logged.c_str());
+    std::fflush(stderr);
+    std::exit(0);
+}
+
+}  // namespace
 
 using StreakCreation = StreakFixture;
 
 TEST_F(StreakCreation, CapacityIsSixtyPointsPerSecondPlusTwo)
 {
+    // (int)(fade * 60.0f) + 2, the product rounded to single precision and truncated.
     struct Case {
         float fade;
         unsigned int capacity;
@@ -29,22 +100,62 @@ TEST_F(StreakCreation, CapacityIsSixtyPointsPerSecondPlusTwo)
         {0.5f, 32}, {1.0f, 62}, {0.1f, 8}, {0.0f, 2}, {0.016f, 2},
         // Just below zero the count is still 0 or 1 (an empty trail, never drawn).
         {-0.02f, 1}, {-0.04f, 0},
-        // Negative counts, counts past ten minutes and a fade that is not a number are bounded.
-        {-0.05f, 0}, {-1.0f, 0}, {-std::numeric_limits<float>::infinity(), 0},
-        {600.0f, 36002}, {1.0e9f, 36002}, {std::numeric_limits<float>::infinity(), 36002},
-        {std::numeric_limits<float>::quiet_NaN(), 2},
+        // No upper bound short of an int: 600.01 s is 36000.6015625 points in single precision.
+        {600.0f, 36002}, {600.01f, 36002}, {1000.0f, 60002}, {1234.567f, 74076}, {3600.0f, 216002},
+        // A negative count, a product beyond an int, and a fade that is not a number all give
+        // an empty trail. 35791396 * 60 rounds to 2^31 in single precision.
+        {-0.05f, 0}, {-1.0f, 0}, {-std::numeric_limits<float>::infinity(), 0}, {-1.0e9f, 0},
+        {35791396.0f, 0}, {1.0e9f, 0}, {std::numeric_limits<float>::infinity(), 0},
+        {std::numeric_limits<float>::quiet_NaN(), 0},
     };
+    auto* texture = new Texture2D();
     for (const Case& c : cases) {
-        MotionStreak* s = make(c.fade, -1.0f, 10.0f, ORANGE);
+        MotionStreak* s = make(c.fade, -1.0f, 10.0f, ORANGE, texture);
         ASSERT_NE(s, nullptr) << "create must never return null (fade " << c.fade << ")";
         EXPECT_EQ(s->getMaxPoints(), c.capacity) << "capacity for fade " << c.fade;
         EXPECT_EQ(s->getNuPoints(), 0u) << "a new trail is empty (fade " << c.fade << ")";
-        // An out-of-range fade must still give a node that runs.
+        // Every fade gives a node that runs; one without room for two points never draws.
         s->setPosition(3, 4);
         steps(s, 40);
-        EXPECT_EQ(s->getNuPoints(), std::min(c.capacity, 40u))
-            << "one point per update up to the capacity (fade " << c.fade << ")";
+        const unsigned int grown = std::min(c.capacity, 40u);
+        EXPECT_EQ(s->getNuPoints(), grown) << "one point per update up to the capacity (fade " << c.fade << ")";
+        Renderer renderer;
+        s->draw(&renderer, Mat4::IDENTITY, 0);
+        EXPECT_EQ(renderer.getQueuedCommandCount(), grown >= 2 ? 1u : 0u) << "draw with fade " << c.fade;
     }
+    texture->release();
+}
+
+TEST_F(StreakCreation, TrailTheMemoryCannotHoldLeavesAnEmptyNodeAndSaysSo)
+{
+    // Each case runs in a child process with its address space capped. The sanitizer's
+    // allocator would abort on a failed allocation; told so, it returns null as the
+    // ordinary one does. The child is a fresh process, so it reads these options.
+    const char* const previous = std::getenv("ASAN_OPTIONS");
+    const std::string saved = previous ? previous : "";
+    if (saved.find("allocator_may_return_null=1") == std::string::npos)
+        setenv("ASAN_OPTIONS", (saved.empty() ? "" : saved + ":").append("allocator_may_return_null=1").c_str(), 1);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+
+    struct Case {
+        float fade;
+        const char* points;  // the count the node asks room for
+    };
+    const Case cases[] = {
+        {35791392.0f, "2147483522"},  // the largest fade whose count fits an int: the first array fails
+        {200000.0f, "12000002"},      // its 96 MB point array fits under the cap, the strip's does not
+    };
+    for (const Case& c : cases) {
+        EXPECT_EXIT(createUnderMemoryCap(c.fade), ::testing::ExitedWithCode(0),
+                    std::string("created 1, capacity 0, 0 points, 0 queued; logged: .*no memory for a trail of ") +
+                        c.points + " points")
+            << "fade " << c.fade;
+    }
+
+    if (previous)
+        setenv("ASAN_OPTIONS", saved.c_str(), 1);
+    else
+        unsetenv("ASAN_OPTIONS");
 }
 
 TEST_F(StreakCreation, MinimumSegmentIsStoredSquaredAndMinusOneMeansAFifthOfTheStroke)
