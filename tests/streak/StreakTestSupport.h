@@ -21,6 +21,14 @@ public:
 inline float minusStep(float x, double k) { return static_cast<float>(static_cast<double>(x) - k); }
 inline float plusStep(float x, double k) { return static_cast<float>(static_cast<double>(x) + k); }
 
+// The segment unit S for a minimum segment: its square m, or with the stand flag
+// (m + m) / 3 in double, rounded to single.
+inline double segmentUnit(float minSeg, bool stand)
+{
+    const float m = minSeg * minSeg;
+    return stand ? static_cast<float>((static_cast<double>(m) + static_cast<double>(m)) / 3.0) : m;
+}
+
 // minSeg 3 with the stand flag: _minSeg 9, S = 18 / 3 = 6.
 constexpr double UNIT = 6.0;
 constexpr double K1 = UNIT * 1.96;

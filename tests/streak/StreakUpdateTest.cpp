@@ -1,5 +1,6 @@
 // The per-frame trail rule: growth, the full-phase layout in each bend mode,
 // alpha ramps, colours, vertical bends, the count clamp and texture coordinates.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -167,27 +168,38 @@ TEST_F(StreakRule, TimeStepPlaysNoPart)
 
 TEST_F(StreakRule, AlphaRisesToTheMiddleIndexThenStaysOpaque)
 {
+    // Alpha by index for capacity M: 2i / M rounded to single, times 255 truncated, up to the
+    // middle index, 255 beyond it (worked out apart from this code). It depends on M, not on
+    // how many points the trail holds yet, so a short trail is faint. Index M - 1 never gets
+    // one and keeps its initial 0.
     struct Case {
         float fade;
-        std::vector<std::pair<unsigned int, int>> alphas;  // index, alpha byte
+        std::vector<int> alphas;  // indices 0 .. M - 2
     };
-    std::vector<std::pair<unsigned int, int>> sixtyTwo{{0, 0}, {1, 8}, {2, 16}, {3, 24}, {4, 32}, {5, 41}, {30, 246}};
-    for (unsigned int i = 31; i <= 60; ++i)
-        sixtyTwo.push_back({i, 255});
-    sixtyTwo.push_back({61, 0});  // the newest index never gets an alpha
     const Case cases[] = {
-        {FADE_SIX, {{0, 0}, {1, 85}, {2, 170}, {3, 255}, {4, 255}, {5, 0}}},
-        {1.0f, sixtyTwo},
+        {FADE_SIX, {0, 85, 170, 255, 255}},
+        {0.09f, {0, 72, 145, 218, 255, 255}},  // M = 7: index 3 is below the middle, 3.5
+        {1.0f, {0,   8,   16,  24,  32,  41,  49,  57,  65,  74,  82,  90,  98,  106, 115, 123,
+                131, 139, 148, 156, 164, 172, 180, 189, 197, 205, 213, 222, 230, 238, 246, 255,
+                255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
+                255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255}},
     };
     for (const Case& c : cases) {
         MotionStreak* s = make(c.fade, 3.0f, 20.0f, ORANGE);
+        const unsigned int m = s->getMaxPoints();
+        ASSERT_EQ(c.alphas.size() + 1, m) << "test premise: one alpha per index below M - 1";
         s->setPosition(HEAD_X, HEAD_Y);
-        steps(s, static_cast<int>(s->getMaxPoints()) + 3);
-        for (const auto& [index, alpha] : c.alphas) {
-            EXPECT_EQ(s->getColors()[8 * index + 3], alpha)
-                << "alpha of the first vertex of point " << index << " with " << s->getMaxPoints() << " points";
-            EXPECT_EQ(s->getColors()[8 * index + 7], alpha)
-                << "alpha of the second vertex of point " << index << " with " << s->getMaxPoints() << " points";
+        for (unsigned int call = 1; call <= m + 3; ++call) {
+            s->update(0.0f);
+            // Call k colours the k - 1 points it found; a full call writes no alpha.
+            const unsigned int coloured = std::min(call - 1, m - 1);
+            for (unsigned int i = 0; i < m; ++i) {
+                const int alpha = i < coloured ? c.alphas[i] : 0;
+                ASSERT_EQ(s->getColors()[8 * i + 3], alpha)
+                    << "alpha of the first vertex of point " << i << " after call " << call << ", M = " << m;
+                ASSERT_EQ(s->getColors()[8 * i + 7], alpha)
+                    << "alpha of the second vertex of point " << i << " after call " << call << ", M = " << m;
+            }
         }
     }
 }
@@ -223,36 +235,38 @@ TEST_F(StreakRule, NodeColourIsTheLastColouredPoints)
 
 TEST_F(StreakRule, FastVerticalJumpBendsAFlatTrailBothWays)
 {
-    // m = 9: a jump beyond 7.54 * 9 = 67.86 bends; Ky = 6 * 1.6974097914175.
-    const float jumps[] = {80.0f, -80.0f};
-    for (float jump : jumps) {
+    // m = 9: a jump beyond 7.54 * 9 = 67.86 bends; Ky = 6 * 1.6974097914175 in double, each
+    // step taken in double and rounded to single. The two newest points stand at the head's
+    // height, the ones behind step back toward the flat height by Ky per point, the rest stay
+    // flat. Heights worked out apart from this code. Near zero a step taken with Ky rounded to
+    // single first lands on other floats (points 6, 7 and 9 of the last two rows).
+    struct Case {
+        float flat;
+        float jump;
+        std::vector<float> heights;
+    };
+    const Case cases[] = {
+        {50.0f, 80.0f, {50.0f, 50.0f, 50.0f, 58.7088051f, 68.8932648f, 79.0777206f, 89.2621765f, 99.4466324f,
+                        109.631088f, 119.815544f, 130.0f, 130.0f}},
+        {50.0f, -80.0f, {50.0f, 50.0f, 50.0f, 41.291214f, 31.1067543f, 20.9222946f, 10.7378359f, 0.553377151f,
+                         -9.63108158f, -19.8155403f, -30.0f, -30.0f}},
+        {-70.0f, 80.0f, {-70.0f, -70.0f, -70.0f, -61.291214f, -51.1067543f, -40.9222946f, -30.7378368f,
+                         -20.5533772f, -10.3689175f, -0.184458748f, 10.0f, 10.0f}},
+        {70.0f, -80.0f, {70.0f, 70.0f, 70.0f, 61.291214f, 51.1067543f, 40.9222946f, 30.7378368f, 20.5533772f,
+                         10.3689175f, 0.184458748f, -10.0f, -10.0f}},
+    };
+    for (const Case& c : cases) {
         MotionStreak* s = make(FADE_TWELVE, 3.0f, 20.0f, ORANGE);
-        s->setPosition(HEAD_X, HEAD_Y);
-        steps(s, 13);  // full and flat at HEAD_Y
+        s->setPosition(HEAD_X, c.flat);
+        steps(s, 13);  // full and flat
         const std::vector<float> flatXs = xs(s);
-        const unsigned int n = s->getNuPoints();
-        ASSERT_EQ(n, 12u);
+        ASSERT_EQ(s->getNuPoints(), 12u);
 
-        const float head = HEAD_Y + jump;
-        s->setPosition(HEAD_X, head);
+        s->setPosition(HEAD_X, c.flat + c.jump);
         s->update(0.0f);
-
-        // Newest two at the head's height, then one Ky step per point back toward the flat
-        // height, the rest at the flat height.
-        std::vector<float> expected(n, HEAD_Y);
-        expected[n - 1] = expected[n - 2] = head;
-        unsigned int stepped = 0;
-        for (int i = static_cast<int>(n) - 3; i >= 0; --i) {
-            const float step = jump > 0 ? minusStep(expected[i + 1], KY) : plusStep(expected[i + 1], KY);
-            if (jump > 0 ? step > HEAD_Y : step < HEAD_Y) {
-                expected[i] = step;
-                ++stepped;
-            }
-        }
-        ASSERT_GE(stepped, 5u) << "test premise: several points step back";
-        ASSERT_LT(stepped, n - 2) << "test premise: some points stay at the flat height";
-        for (unsigned int i = 0; i < n; ++i) {
-            EXPECT_EQ(s->getPoints()[i].y, expected[i]) << "height of point " << i << " after a jump by " << jump;
+        for (unsigned int i = 0; i < 12; ++i) {
+            EXPECT_EQ(s->getPoints()[i].y, c.heights[i])
+                << "height of point " << i << " after a jump by " << c.jump << " from " << c.flat;
             EXPECT_EQ(s->getPoints()[i].x, flatXs[i]) << "mode 0 must not bend sideways (point " << i << ")";
         }
     }
@@ -327,7 +341,7 @@ TEST_F(StreakRule, StripIsRebuiltFromTheTrailEveryCall)
     }
 }
 
-TEST_F(StreakRule, MoveThresholdsCompareInDouble)
+TEST_F(StreakRule, MoveThresholdsCompareInDoubleAndStrictly)
 {
     // m = 9: the thresholds are 3.77 * 9 and 7.54 * 9 in double. The float nearest each lies
     // just above it, so it passes a double comparison but not a single one; the float below
@@ -336,30 +350,48 @@ TEST_F(StreakRule, MoveThresholdsCompareInDouble)
     const float bend = static_cast<float>(7.54 * 9.0);
     ASSERT_GT(static_cast<double>(headMove), 3.77 * 9.0) << "test premise";
     ASSERT_GT(static_cast<double>(bend), 7.54 * 9.0) << "test premise";
+    // m = 100: the thresholds are exactly 377 and 754 in double, so a move of exactly that
+    // much is a tie, and both comparisons are strict: it neither moves nor bends.
+    ASSERT_EQ(3.77 * 100.0, 377.0) << "test premise: the threshold is an exact float";
+    ASSERT_EQ(7.54 * 100.0, 754.0) << "test premise: the threshold is an exact float";
+    const float above377 = std::nextafter(377.0f, 1000.0f);
+    const float above754 = std::nextafter(754.0f, 1000.0f);
 
     struct Case {
+        float minSeg;
         float dy;
         bool moves;  // the newest point follows the head, so the oldest point is laid out
         bool bends;  // the points behind the head follow within Ky
     };
     const Case cases[] = {
-        {headMove, true, false},
-        {std::nextafter(headMove, 0.0f), false, false},
-        {bend, true, true},
-        {std::nextafter(bend, 0.0f), true, false},
-        {-headMove, true, false},
-        {-std::nextafter(headMove, 0.0f), false, false},
-        {-bend, true, true},
-        {-std::nextafter(bend, 0.0f), true, false},
+        {3.0f, headMove, true, false},
+        {3.0f, std::nextafter(headMove, 0.0f), false, false},
+        {3.0f, bend, true, true},
+        {3.0f, std::nextafter(bend, 0.0f), true, false},
+        {3.0f, -headMove, true, false},
+        {3.0f, -std::nextafter(headMove, 0.0f), false, false},
+        {3.0f, -bend, true, true},
+        {3.0f, -std::nextafter(bend, 0.0f), true, false},
+        {10.0f, 377.0f, false, false},
+        {10.0f, -377.0f, false, false},
+        {10.0f, above377, true, false},
+        {10.0f, -above377, true, false},
+        {10.0f, 754.0f, true, false},
+        {10.0f, -754.0f, true, false},
+        {10.0f, above754, true, true},
+        {10.0f, -above754, true, true},
     };
     for (const Case& c : cases) {
+        const double unit = segmentUnit(c.minSeg, true);
+        const double k1 = unit * 1.96;
+        const double ky = unit * 1.6974097914175;
         // A head running left by one drift step per call piles every point onto it, at height 0.
-        MotionStreak* s = make(FADE_TWELVE, 3.0f, 20.0f, ORANGE);
+        MotionStreak* s = make(FADE_TWELVE, c.minSeg, 20.0f, ORANGE);
         float x = HEAD_X;
         for (int call = 0; call < 12; ++call) {
             s->setPosition(x, 0.0f);
             s->update(0.0f);
-            x = minusStep(x, K1);
+            x = minusStep(x, k1);
         }
         const float pile = s->getPoints()[11].x;
         ASSERT_EQ(s->getPoints()[0].x, pile) << "test premise: the points coincide";
@@ -369,9 +401,9 @@ TEST_F(StreakRule, MoveThresholdsCompareInDouble)
         const Vec2* p = s->getPoints();
         // Unless the newest point took the head's height, the head lies too far from it and
         // the oldest point keeps its place.
-        EXPECT_EQ(p[0].x, c.moves ? minusStep(pile, K1) : pile) << "head move of " << c.dy;
-        const float behind = c.dy > 0 ? minusStep(c.dy, KY) : plusStep(c.dy, KY);
-        EXPECT_EQ(p[9].y, c.bends ? behind : 0.0f) << "bend for a head move of " << c.dy;
+        EXPECT_EQ(p[0].x, c.moves ? minusStep(pile, k1) : pile) << "head move of " << c.dy << ", minSeg " << c.minSeg;
+        const float behind = c.dy > 0 ? minusStep(c.dy, ky) : plusStep(c.dy, ky);
+        EXPECT_EQ(p[9].y, c.bends ? behind : 0.0f) << "bend for a head move of " << c.dy << ", minSeg " << c.minSeg;
     }
 }
 
@@ -405,26 +437,82 @@ TEST_F(StreakRule, FastJumpSetsOlderPointsAsideByMode)
 TEST_F(StreakRule, StandFlagLaysOutTheOldestPointWhenTheSecondNewestIsNearTheHead)
 {
     // A head that runs left by exactly one drift step per call piles every point onto it.
-    // Then a move of 5 (25 > K1 squared-distance limit) leaves the oldest point unless the
-    // stand flag finds the second newest point within K3 of the head.
-    for (bool stand : {true, false}) {
+    // A head then (dx, dy) from the pile is dx^2 + dy^2 from the newest point and, once the
+    // older points have followed dx, dy^2 from the second newest. The oldest point is laid
+    // out when the first is below K1, or, with the stand flag, the second below K3 = 2 K1.
+    // Stand flag: S = 6, K1 = 11.76, K3 = 23.52; without it S = 9, K1 = 17.64.
+    struct Case {
+        bool stand;
+        float dx, dy;
+        bool laidOut;
+    };
+    const Case cases[] = {
+        {true, -5.0f, 0.0f, true},    // 25 from the newest, 0 from the second newest
+        {false, -5.0f, 0.0f, false},  // 25 is not below 17.64
+        {true, 0.0f, 3.0f, true},     // 9 from the newest: below K1
+        {true, 0.0f, 4.0f, true},     // 16: not below K1, below K3
+        {true, 0.0f, 4.5f, true},     // 20.25: not below K1, below K3
+        {true, 0.0f, 5.0f, false},    // 25: below neither
+        {false, 0.0f, 4.0f, true},    // 16 is below 17.64
+        {false, 0.0f, 4.5f, false},   // 20.25 is not, and there is no stand test
+    };
+    for (const Case& c : cases) {
         MotionStreak* s = make(FADE_SIX, 3.0f, 20.0f, ORANGE);
-        s->setStreakStand(stand);
-        const double k1 = (stand ? UNIT : 9.0) * 1.96;
+        s->setStreakStand(c.stand);
+        const double k1 = segmentUnit(3.0f, c.stand) * 1.96;
         float x = HEAD_X;
         for (int call = 0; call < 6; ++call) {
             s->setPosition(x, HEAD_Y);
             s->update(0.0f);
             x = minusStep(x, k1);
         }
-        x = s->getPoints()[5].x;
-        ASSERT_EQ(s->getPoints()[4].x, x) << "test premise: the points coincide";
-        s->setPosition(x - 5.0f, HEAD_Y);
+        const float pile = s->getPoints()[5].x;
+        ASSERT_EQ(s->getPoints()[0].x, pile) << "test premise: the points coincide";
+        const float moved = pile + c.dx;
+        s->setPosition(moved, HEAD_Y + c.dy);
         s->update(0.0f);
-        const float moved = x - 5.0f;
-        EXPECT_EQ(s->getPoints()[0].x, stand ? minusStep(moved, k1) : moved)
-            << (stand ? "stand flag: the oldest point must be laid out" : "without the stand flag it must stay");
+        const std::string what = std::string(c.stand ? "stand" : "no stand") + ", head moved by (" +
+                                 std::to_string(c.dx) + ", " + std::to_string(c.dy) + ")";
+        EXPECT_EQ(s->getPoints()[0].x, c.laidOut ? minusStep(moved, k1) : moved)
+            << what << (c.laidOut ? ": the oldest point must be laid out" : ": the oldest point must stay");
         for (int i = 1; i < 5; ++i)
-            EXPECT_EQ(s->getPoints()[i].x, minusStep(moved, k1)) << "point " << i << " must be laid out against the head";
+            EXPECT_EQ(s->getPoints()[i].x, minusStep(moved, k1))
+                << what << ": point " << i << " must be laid out against the head";
+    }
+}
+
+TEST_F(StreakRule, ZeroSegmentLaysNothingOut)
+{
+    // minSeg 0 makes S, K1, K2 and K3 all 0. The layout tests (distance below K1, below K3)
+    // are strict, so they never pass: the trail keeps the places the head gave it and only
+    // follows the head's horizontal move, in every mode.
+    struct Case {
+        std::vector<float> heads;  // x of the head at the six growing calls
+        float probe;               // x of the head at the first full call
+        std::vector<float> after;
+    };
+    const Case cases[] = {
+        // The head at rest on the newest point: 0 from it.
+        {{0, 10, 20, 30, 40, 50}, 50, {0, 10, 20, 30, 40, 50}},
+        // The two newest points coincide and the head moves 20 on: 400 from the newest, and
+        // 0 from the second newest once the older points have followed.
+        {{0, 10, 20, 30, 40, 40}, 60, {20, 30, 40, 50, 60, 60}},
+    };
+    for (int mode : {0, 1, 2}) {
+        for (const Case& c : cases) {
+            MotionStreak* s = make(FADE_SIX, 0.0f, 20.0f, ORANGE);
+            if (mode != 0)
+                s->setPositionX(static_cast<float>(mode));
+            for (float head : c.heads) {
+                s->setPosition(head, HEAD_Y);
+                s->update(0.0f);
+            }
+            ASSERT_EQ(xs(s), c.heads) << "a zero step drifts nothing while growing (mode " << mode << ")";
+            s->setPosition(c.probe, HEAD_Y);
+            s->update(0.0f);
+            EXPECT_EQ(xs(s), c.after) << "first full call, mode " << mode << ", head to " << c.probe;
+            s->update(0.0f);
+            EXPECT_EQ(xs(s), c.after) << "head at rest, mode " << mode;
+        }
     }
 }

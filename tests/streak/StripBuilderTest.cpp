@@ -112,6 +112,13 @@ TEST(StripBuilder, InteriorDirectionFollowsTheAngleRows)
     };
     const Vec2 sharpA = Vec2(-10, 1).getNormalized();
     const Vec2 sharpB = Vec2(-1, 0);
+    // Angles of exactly 70 and 170 degrees as the limits hold them: with the next point along
+    // (1, 0), the dot is the x of the way back, and these ways back give an arc cosine within
+    // a tenth of a unit in the last place of the limit (found apart from this code).
+    const Vec2 back70 = Vec2(1, 2.74747729f).getNormalized();
+    const Vec2 back170 = Vec2(-1, 0.176326841f).getNormalized();
+    ASSERT_EQ(std::acos(Vec2(1, 0).dot(back70)), 1.2217305f) << "test premise: an angle equal to the 70 degree limit";
+    ASSERT_EQ(std::acos(Vec2(1, 0).dot(back170)), 2.9670596f) << "test premise: an angle equal to the 170 degree limit";
     const Case cases[] = {
         {"right angle: the bisector, not turned", {{0, 0}, {10, 0}, {10, 10}, {10, 20}},
          Vec2(-0.5f, 0.5f).getNormalized()},
@@ -120,6 +127,10 @@ TEST(StripBuilder, InteriorDirectionFollowsTheAngleRows)
         {"straight run, dot -1: across the chord", {{0, 0}, {10, 0}, {20, 0}, {30, 0}}, Vec2(-0.0f, 1)},
         {"straight run, dot below -1 (not a number): across the chord", {{-1, -4}, {0, 0}, {1, 4}, {2, 8}},
          Vec2(2, 8).getNormalized().getPerp()},
+        {"angle exactly at the 70 degree limit: the bisector, not turned", {{1, 2.74747729f}, {0, 0}, {10, 0}, {20, 0}},
+         Vec2((1 + back70.x) * 0.5f, back70.y * 0.5f).getNormalized()},
+        {"angle exactly at the 170 degree limit: across the chord", {{-1, 0.176326841f}, {0, 0}, {10, 0}, {20, 0}},
+         Vec2(11, -0.176326841f).getNormalized().getPerp()},
         {"reversal, dot exactly 1: the way back turned a quarter", {{10, 0}, {0, 0}, {10, 0}, {20, 0}},
          Vec2(-0.0f, 1)},
         {"reversal, dot above 1 (not a number): chord of zero, pair on the point",
