@@ -79,8 +79,8 @@ unsigned long long mappedBytes()
         s->draw(&renderer, Mat4::IDENTITY, 0);
         queued = renderer.getQueuedCommandCount();
     }
-    std::fprintf(stderr, "created %d, capacity %u, %u points, %zu queued; logged: %s\n", created ? 1 : 0,
-                 capacity, points, queued, logged.c_str());
+    std::fprintf(stderr, "created %d, capacity %u, %u points, %zu queued; logged: %s\n", created ? 1 : 0, capacity,
+                 points, queued, logged.c_str());
     std::fflush(stderr);
     std::exit(0);
 }
