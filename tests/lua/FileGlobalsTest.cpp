@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <functional>
@@ -72,17 +73,21 @@ bool makeDeepChain(const std::string& top, int depth, const std::string& name, c
     return made;
 }
 
-// The highest descriptor open in this process.
-int highestOpenDescriptor()
+// The descriptors open in this process, in ascending order.
+std::vector<int> openDescriptors()
 {
-    int highest = 2;
+    std::vector<int> open;
     DIR* dir = opendir("/proc/self/fd");
     if (dir == nullptr)
-        return 1024;
-    while (const dirent* entry = readdir(dir))
-        highest = std::max(highest, std::atoi(entry->d_name));
+        return open;
+    const int own = dirfd(dir);
+    while (const dirent* entry = readdir(dir)) {
+        if (entry->d_name[0] != '.' && std::atoi(entry->d_name) != own)
+            open.push_back(std::atoi(entry->d_name));
+    }
     closedir(dir);
-    return highest;
+    std::sort(open.begin(), open.end());
+    return open;
 }
 
 // Runs fn on a thread of its own with a small stack and with room for only a few
@@ -92,7 +97,8 @@ void runWithFewDescriptorsOnASmallStack(const std::function<void()>& fn)
     rlimit old;
     ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &old), 0);
     rlimit few = old;
-    few.rlim_cur = static_cast<rlim_t>(highestOpenDescriptor() + 16);
+    const std::vector<int> open = openDescriptors();
+    few.rlim_cur = static_cast<rlim_t>((open.empty() ? 1024 : open.back()) + 16);
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &few), 0);
 
     pthread_attr_t attr;
@@ -267,15 +273,14 @@ TEST_F(FileGlobals, DeleteDownloadDirRemovesTreesDeeperThanPathMaxWithFewDescrip
     writeFile(tempDir + "deep/beside/file.txt", "x");
 
     setPath(tempDir + "deep");
+    const std::vector<int> descriptorsBefore = openDescriptors();
     std::string result = "not run";
     runWithFewDescriptorsOnASmallStack([&] { result = run("deleteDownloadDir(p)"); });
     EXPECT_EQ(result, "");
     EXPECT_FALSE(exists(tempDir + "deep")) << "a branch deeper than PATH_MAX was left behind";
     EXPECT_EQ(luatest::readFile(tempDir + "canary/precious.txt"), "keep") << "the link at the bottom was followed";
     EXPECT_TRUE(logLines.empty()) << logText();
-    const int fd = open("/dev/null", O_RDONLY);
-    EXPECT_LE(fd, highestOpenDescriptor()) << "the removal left a descriptor open";
-    close(fd);
+    EXPECT_EQ(openDescriptors(), descriptorsBefore) << "the removal left a descriptor open";
 }
 
 TEST_F(FileGlobals, DeleteDownloadDirRemovesWhatItCanGoesOnAndLogsOneLine)
@@ -284,7 +289,9 @@ TEST_F(FileGlobals, DeleteDownloadDirRemovesWhatItCanGoesOnAndLogsOneLine)
     const std::string sandbox = tempDir + "partial/";
     luatest::makeDirectories(sandbox);
     ASSERT_EQ(chmod(tempDir.c_str(), 0711), 0);
-    ASSERT_EQ(chown(sandbox.c_str(), AsOrdinaryUser::kUser, AsOrdinaryUser::kUser), 0);
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(sandbox.c_str(), AsOrdinaryUser::kUser, AsOrdinaryUser::kUser), 0);
+    }
     const std::string tree = sandbox + "tree/";
     {
         AsOrdinaryUser user;
