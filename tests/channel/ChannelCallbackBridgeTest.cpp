@@ -64,6 +64,19 @@ protected:
         runLua(L, "platformvalidateOK = nil; logout = nil; calls = nil; logoffs = nil; logoutArgs = nil");
     }
 
+    // The bytes of the token that login i passed, read whole (a NUL inside included).
+    std::string tokenBytes(int i) const
+    {
+        lua_getglobal(L, "calls");
+        lua_rawgeti(L, -1, i);
+        lua_rawgeti(L, -1, 2);
+        size_t length = 0;
+        const char* bytes = lua_tolstring(L, -1, &length);
+        std::string result = bytes ? std::string(bytes, length) : "<not a string>";
+        lua_pop(L, 3);
+        return result;
+    }
+
     std::string loginCall(int i, const char* field) const
     {
         return luaEval(L, "calls[" + std::to_string(i) + "]." + field);
@@ -88,13 +101,7 @@ TEST_F(ChannelCallbackBridgeTest, LoginCallsPlatformvalidateOKWithOneAndTheToken
         EXPECT_EQ(luaEval(L, "type(calls[" + std::to_string(n) + "][2])"), "string")
             << "the token did not arrive as a string";
 
-        lua_getglobal(L, "calls");
-        lua_rawgeti(L, -1, n);
-        lua_rawgeti(L, -1, 2);
-        size_t length = 0;
-        const char* bytes = lua_tolstring(L, -1, &length);
-        EXPECT_EQ(std::string(bytes, length), kTokens[i]) << "the token's bytes changed on the way into Lua";
-        lua_pop(L, 3);
+        EXPECT_EQ(tokenBytes(n), kTokens[i]) << "the token's bytes changed on the way into Lua";
     }
     EXPECT_TRUE(_log.lines().empty()) << "a successful login logged something";
 }
@@ -111,7 +118,8 @@ TEST_F(ChannelCallbackBridgeTest, TokenStopsAtTheFirstNulByte)
 {
     const std::string token("before\0after", 12);
     _bridge->onLoginToken(&token);
-    EXPECT_EQ(luaEval(L, "calls[1][2]"), "before") << "the token was not read up to its first NUL";
+    EXPECT_EQ(tokenBytes(1), "before") << "the token must be its bytes up to the first NUL, no more";
+    EXPECT_EQ(luaEval(L, "#calls[1][2]"), "6");
 }
 
 TEST_F(ChannelCallbackBridgeTest, FailedLoginCallLogsOneLineAndTheNextLoginWorks)

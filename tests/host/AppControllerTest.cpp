@@ -4,6 +4,7 @@
 #include <csignal>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -117,6 +118,40 @@ INSTANTIATE_TEST_SUITE_P(SystemVersions, AppControllerInstallTest,
                              name.erase(name.find('.'), 1);
                              return name;
                          });
+
+TEST_F(AppControllerTest, TheEntryScriptFindsTheEngineViewInstalledAndTheChannelPlatformStarted)
+{
+    // The fixture's entry script runs inside the engine application's run: it notes the
+    // GL view it finds and asks the channel SDK for a login. The SDK's record then shows
+    // whether the platform's start came before the entry script.
+    resetHost(fixtureDir("launchorder"));
+    UIScreen::mainScreen()->setBounds(CGRectMake(0, 0, 960, 640));
+    ChannelSdk* sdk = ChannelSdk::sharedInstance();
+    sdk->logout();
+    sdk->clearRecord();
+
+    EXPECT_TRUE(controller.application_didFinishLaunchingWithOptions(UIApplication::sharedApplication(), nullptr));
+
+    std::vector<std::string> requests;
+    for (const ChannelSdkRequest& r : sdk->getRecord())
+        requests.push_back(r.target + "." + r.name);
+    const std::vector<std::string> inOrder = {
+        "ChannelSdk.setAppIdAndKey",      "ChannelSdk.setLogEnabled", "ChannelSdk.setLongConnection",
+        "ChannelSdk.setLogoutShowsLogin", "ChannelSdk.setDelegate",   "ChannelSdkUI.checkGameUpdate",
+        "ChannelSdk.showLogin",
+    };
+    EXPECT_EQ(requests, inOrder) << "the channel platform must be started before the engine application runs "
+                                    "the entry script (whose request is the last)";
+
+    EXPECT_EQ(luaString("launch.glview"), "true") << "the entry script found no GL view";
+    EXPECT_EQ(luaString("launch.frame"), "960x640")
+        << "the entry script must find the controller's GL view, over the window, already installed";
+    EXPECT_EQ(luaString("launch.design"), "480x320") << "the start-up sets the configured design size before the script";
+
+    for (uint64_t i = 0; i <= ChannelSdk::kLoginRefreshes; ++i)
+        NSRunLoop::mainRunLoop()->runOnce();
+    EXPECT_EQ(luaTypeOf("launch.token"), "string") << "the entry script's login did not come back to it";
+}
 
 TEST_F(AppControllerTest, LaunchAnswersYesAndKeepsRunningWithoutALuaState)
 {

@@ -1,8 +1,16 @@
 // The Lua globals createDownloadDir, deleteDownloadDir and addSearchPath.
+#include <dirent.h>
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/fsuid.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdlib>
+#include <functional>
 #include <vector>
 
 #include "LuaTestSupport.h"
@@ -42,6 +50,97 @@ public:
 
 private:
     std::string _old;
+};
+
+// A chain of `depth` folders named `name` below `top`, made one level at a time
+// through descriptors, so its whole path may be far longer than PATH_MAX. In the
+// deepest folder: a file, a link to `outside` and a dangling link.
+bool makeDeepChain(const std::string& top, int depth, const std::string& name, const std::string& outside)
+{
+    int fd = open(top.c_str(), O_RDONLY | O_DIRECTORY);
+    for (int i = 0; i < depth && fd != -1; ++i) {
+        if (i % 100 == 0)
+            close(openat(fd, "file", O_CREAT | O_WRONLY, 0644));
+        const int next = mkdirat(fd, name.c_str(), 0755) == 0 ? openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY) : -1;
+        close(fd);
+        fd = next;
+    }
+    if (fd == -1)
+        return false;
+    const bool made = close(openat(fd, "file", O_CREAT | O_WRONLY, 0644)) == 0 &&
+                      symlinkat(outside.c_str(), fd, "outside") == 0 && symlinkat("nowhere", fd, "dangling") == 0;
+    close(fd);
+    return made;
+}
+
+// The descriptors open in this process, in ascending order.
+std::vector<int> openDescriptors()
+{
+    std::vector<int> open;
+    DIR* dir = opendir("/proc/self/fd");
+    if (dir == nullptr)
+        return open;
+    const int own = dirfd(dir);
+    while (const dirent* entry = readdir(dir)) {
+        if (entry->d_name[0] != '.' && std::atoi(entry->d_name) != own)
+            open.push_back(std::atoi(entry->d_name));
+    }
+    closedir(dir);
+    std::sort(open.begin(), open.end());
+    return open;
+}
+
+// Runs fn on a thread of its own with a small stack and with room for only a few
+// more open descriptors than the process holds now.
+void runWithFewDescriptorsOnASmallStack(const std::function<void()>& fn)
+{
+    rlimit old;
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &old), 0);
+    rlimit few = old;
+    const std::vector<int> open = openDescriptors();
+    few.rlim_cur = static_cast<rlim_t>((open.empty() ? 1024 : open.back()) + 16);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &few), 0);
+
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, 256 * 1024);
+    pthread_t thread;
+    auto body = [](void* arg) -> void* {
+        (*static_cast<const std::function<void()>*>(arg))();
+        return nullptr;
+    };
+    const bool started = pthread_create(&thread, &attr, body, const_cast<std::function<void()>*>(&fn)) == 0;
+    pthread_attr_destroy(&attr);
+    if (started)
+        pthread_join(thread, nullptr);
+    EXPECT_EQ(setrlimit(RLIMIT_NOFILE, &old), 0);
+    ASSERT_TRUE(started) << "no thread";
+}
+
+// While it lives, files are reached with the rights of an ordinary user, also when
+// the tests run as root (the file-system user id is per thread); files made
+// meanwhile belong to that user.
+class AsOrdinaryUser {
+public:
+    static constexpr uid_t kUser = 65534;
+    AsOrdinaryUser()
+        : _root(geteuid() == 0)
+    {
+        if (_root) {
+            setfsgid(kUser);
+            setfsuid(kUser);
+        }
+    }
+    ~AsOrdinaryUser()
+    {
+        if (_root) {
+            setfsuid(0);
+            setfsgid(0);
+        }
+    }
+
+private:
+    bool _root;
 };
 
 TEST_F(FileGlobals, CreateDownloadDirMakesTheFolderOnceAndReturnsItsPath)
@@ -131,21 +230,91 @@ TEST_F(FileGlobals, DeleteDownloadDirTakesEveryCharacterLiterally)
 
 TEST_F(FileGlobals, DeleteDownloadDirRemovesLinksWithoutFollowingThem)
 {
-    writeFile(tempDir + "target/precious.txt", "keep");
+    // The canary stands outside every tree removed here; links lead to it from inside.
+    writeFile(tempDir + "canary/precious.txt", "keep");
+    writeFile(tempDir + "canary/sub/deeper.txt", "keep");
     writeFile(tempDir + "tree/file.txt", "x");
-    ASSERT_EQ(symlink((tempDir + "target").c_str(), (tempDir + "tree/link").c_str()), 0);
-    ASSERT_EQ(symlink((tempDir + "target").c_str(), (tempDir + "toplink").c_str()), 0);
+    ASSERT_EQ(symlink((tempDir + "canary").c_str(), (tempDir + "tree/link").c_str()), 0);
+    ASSERT_EQ(symlink((tempDir + "canary/precious.txt").c_str(), (tempDir + "tree/filelink").c_str()), 0);
+    ASSERT_EQ(symlink("../canary", (tempDir + "tree/relative").c_str()), 0);
     ASSERT_EQ(symlink((tempDir + "nowhere").c_str(), (tempDir + "tree/dangling").c_str()), 0);
+    ASSERT_EQ(symlink((tempDir + "canary").c_str(), (tempDir + "toplink").c_str()), 0);
+    ASSERT_EQ(symlink((tempDir + "canary").c_str(), (tempDir + "slashlink").c_str()), 0);
+    const auto canaryIntact = [this] {
+        return luatest::readFile(tempDir + "canary/precious.txt") == "keep" &&
+               luatest::readFile(tempDir + "canary/sub/deeper.txt") == "keep";
+    };
 
     setPath(tempDir + "tree");
     EXPECT_EQ(run("deleteDownloadDir(p)"), "");
     EXPECT_FALSE(exists(tempDir + "tree")) << "the tree with its links must be gone";
-    EXPECT_EQ(luatest::readFile(tempDir + "target/precious.txt"), "keep") << "a link inside must not be followed";
+    EXPECT_TRUE(canaryIntact()) << "a link inside the tree was followed";
 
     setPath(tempDir + "toplink");
     EXPECT_EQ(run("deleteDownloadDir(p)"), "");
     EXPECT_FALSE(exists(tempDir + "toplink")) << "a link given as the path must be removed";
-    EXPECT_EQ(luatest::readFile(tempDir + "target/precious.txt"), "keep") << "a link given as the path must not be followed";
+    EXPECT_TRUE(canaryIntact()) << "a link given as the path was followed";
+
+    setPath(tempDir + "slashlink/");
+    EXPECT_EQ(run("deleteDownloadDir(p)"), "");
+    EXPECT_FALSE(exists(tempDir + "slashlink")) << "a link given with a trailing / is still the link";
+    EXPECT_TRUE(canaryIntact()) << "a link given with a trailing / was followed";
+    EXPECT_TRUE(logLines.empty()) << logText();
+}
+
+TEST_F(FileGlobals, DeleteDownloadDirRemovesTreesDeeperThanPathMaxWithFewDescriptorsAndLittleStack)
+{
+    // 3000 levels of "level/": a path of 18000 bytes, four times PATH_MAX, far more
+    // levels than descriptors to spare, and more than a small stack could recurse through.
+    constexpr int kDepth = 3000;
+    writeFile(tempDir + "canary/precious.txt", "keep");
+    luatest::makeDirectories(tempDir + "deep");
+    ASSERT_TRUE(makeDeepChain(tempDir + "deep", kDepth, "level", tempDir + "canary")) << "could not build the tree";
+    writeFile(tempDir + "deep/beside/file.txt", "x");
+
+    setPath(tempDir + "deep");
+    const std::vector<int> descriptorsBefore = openDescriptors();
+    std::string result = "not run";
+    runWithFewDescriptorsOnASmallStack([&] { result = run("deleteDownloadDir(p)"); });
+    EXPECT_EQ(result, "");
+    EXPECT_FALSE(exists(tempDir + "deep")) << "a branch deeper than PATH_MAX was left behind";
+    EXPECT_EQ(luatest::readFile(tempDir + "canary/precious.txt"), "keep") << "the link at the bottom was followed";
+    EXPECT_TRUE(logLines.empty()) << logText();
+    EXPECT_EQ(openDescriptors(), descriptorsBefore) << "the removal left a descriptor open";
+}
+
+TEST_F(FileGlobals, DeleteDownloadDirRemovesWhatItCanGoesOnAndLogsOneLine)
+{
+    // An ordinary user's tree with an unreadable folder and a folder it may not write in.
+    const std::string sandbox = tempDir + "partial/";
+    luatest::makeDirectories(sandbox);
+    ASSERT_EQ(chmod(tempDir.c_str(), 0711), 0);
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(sandbox.c_str(), AsOrdinaryUser::kUser, AsOrdinaryUser::kUser), 0);
+    }
+    const std::string tree = sandbox + "tree/";
+    {
+        AsOrdinaryUser user;
+        for (const char* name : {"a.txt", "locked/inside.txt", "readonly/stays.txt", "sub/b.txt", "z/c.txt"})
+            writeFile(tree + name, "x");
+        luatest::makeDirectories(tree + "locked-empty");
+        ASSERT_EQ(chmod((tree + "locked").c_str(), 0), 0);
+        ASSERT_EQ(chmod((tree + "locked-empty").c_str(), 0), 0);
+        ASSERT_EQ(chmod((tree + "readonly").c_str(), 0555), 0);
+
+        setPath(tree);
+        EXPECT_EQ(run("deleteDownloadDir(p)"), "");
+    }
+    chmod((tree + "locked").c_str(), 0755);
+    chmod((tree + "readonly").c_str(), 0755);
+
+    EXPECT_TRUE(exists(tree + "locked/inside.txt")) << "what cannot be read stays";
+    EXPECT_TRUE(exists(tree + "readonly/stays.txt")) << "what may not be removed stays";
+    for (const char* gone : {"a.txt", "locked-empty", "sub", "z"})
+        EXPECT_FALSE(exists(tree + gone)) << gone << ": the removal must go on past what it cannot remove";
+    ASSERT_EQ(logLines.size(), 1u) << logText();
+    EXPECT_EQ(logLines[0].rfind("deleteDownloadDir: ", 0), 0u) << logLines[0];
+    EXPECT_NE(logLines[0].find("\"" + tree + "\""), std::string::npos) << "the line must name the path: " << logLines[0];
 }
 
 TEST_F(FileGlobals, DeleteDownloadDirPathForms)
@@ -174,19 +343,75 @@ TEST_F(FileGlobals, DeleteDownloadDirPathForms)
         << "no value that is not a whole path may remove anything (a NUL must not cut the path short)";
 }
 
-TEST_F(FileGlobals, DeleteDownloadDirRefusesWhatRmRefuses)
+TEST_F(FileGlobals, TheRefusalRule)
+{
+    // Only looked at here, never handed to a removal.
+    ASSERT_EQ(symlink("/", (tempDir + "rootlink").c_str()), 0);
+    ASSERT_EQ(symlink(tempDir.c_str(), (tempDir + "templink").c_str()), 0);
+    struct Case {
+        std::string path;
+        bool refused;
+    };
+    const std::vector<Case> cases = {
+        {"", true},
+        {".", true},
+        {"./", true},
+        {"..", true},
+        {"../", true},
+        {"sub/..", true},
+        {"sub/.", true},
+        {"sub/..//", true},
+        {"/..", true},
+        {"/.", true},
+        {"/", true},
+        {"//", true},
+        {"///", true},
+        {"/tmp/..", true},
+        {"/usr/../", true},
+        {tempDir + "rootlink", true},
+        {tempDir + "rootlink/", true},
+        {"/proc/self/root", true},
+        {std::string("victim\0/file.txt", 16), true},
+        {std::string("sub\0", 4), true},
+        {std::string("\0", 1), true},
+        {"./sub", false},
+        {"sub", false},
+        {"sub/", false},
+        {"...", false},
+        {"..a", false},
+        {".hidden", false},
+        {"a/.b", false},
+        {"does/not/exist", false},
+        {tempDir + "templink", false},
+        {tempDir, false},
+        {"/tmp", false},
+    };
+    for (const Case& c : cases) {
+        std::string shown = c.path;
+        for (char& ch : shown)
+            ch = ch == '\0' ? '@' : ch;
+        EXPECT_EQ(isRefusedRemovalPath(c.path), c.refused) << "[" << shown << "]";
+    }
+}
+
+TEST_F(FileGlobals, DeleteDownloadDirKeepsToTheRefusalRule)
 {
     writeFile(tempDir + "box/keep.txt", "x");
     writeFile(tempDir + "box/sub/keep.txt", "x");
-    WorkingDirectory cwd(tempDir + "box");
+    writeFile(tempDir + "box/sub/inner/keep.txt", "x");
+    WorkingDirectory cwd(tempDir + "box/sub/inner");
 
-    for (const char* path : {"'.'", "'./'", "'sub/..'", "'sub/../'", "'..'", "'/'", "'//'", "'/tmp/..'"})
+    for (const char* path : {"'.'", "'./'", "'..'", "'../'", "'../inner/..'", "'.\\0'"})
         EXPECT_EQ(run(std::string("deleteDownloadDir(") + path + ")"), "") << path;
-    EXPECT_TRUE(exists(tempDir + "box/keep.txt")) << "'.' or '..' as the last component must remove nothing";
-    EXPECT_TRUE(exists(tempDir + "box/sub/keep.txt")) << "'sub/..' must remove nothing";
+    EXPECT_TRUE(exists(tempDir + "box/sub/inner/keep.txt")) << "'.' as the last component must remove nothing";
+    EXPECT_TRUE(exists(tempDir + "box/sub/keep.txt")) << "'..' as the last component must remove nothing";
+    EXPECT_TRUE(exists(tempDir + "box/keep.txt"));
+    EXPECT_EQ(logLines.size(), 6u) << "each refusal logs one line:\n" << logText();
+    for (const std::string& line : logLines)
+        EXPECT_EQ(line.rfind("deleteDownloadDir: refused", 0), 0u) << line;
 
-    EXPECT_EQ(run("deleteDownloadDir('./sub')"), "");
-    EXPECT_FALSE(exists(tempDir + "box/sub")) << "'.' inside a path is an ordinary step";
+    EXPECT_EQ(run("deleteDownloadDir('./../inner')"), "");
+    EXPECT_FALSE(exists(tempDir + "box/sub/inner")) << "'.' and '..' inside a path are ordinary steps";
 }
 
 TEST_F(FileGlobals, AddSearchPathFrontAndBack)
