@@ -1,6 +1,6 @@
 // The script loader: search paths, ".luac" before ".lua", folders and unreadable
-// files, enciphered chunks, damaged and foreign ciphertexts, and errors with their
-// traceback in the log.
+// files, enciphered chunks (also one enciphered by another implementation),
+// damaged and foreign ciphertexts, and errors with their traceback in the log.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -122,6 +122,26 @@ TEST_F(ScriptLoader, AScriptThatIsFoundButCannotBeReadIsALoadErrorNamingIt)
     EXPECT_EQ(eval("ranInstead"), "nil") << "a script found first and not read must not give way to another";
     EXPECT_NE(run("require 'src.huge'").find("cannot read src/huge.lua: it is over the read limit"), std::string::npos)
         << "the error tells that the file is too large";
+}
+
+TEST_F(ScriptLoader, AScriptEncipheredElsewhereRunsWithTheGamesKeyAndSign)
+{
+    // The fixture is the sign "XXTEA" followed by this script (231 bytes) enciphered under
+    // the key "mQ4vTz" by the JavaScript XXTEA packages xxtea-node 1.1.5 and xxtea 0.2.3
+    // from npm, which agree on it byte for byte; nothing of this engine made it:
+    //   -- Enciphered with the game's key and sign by an XXTEA implementation other than the engine's.
+    //   independent = { ran = true, text = "Lanternfall \226\152\133", sum = 0 }
+    //   for i = 1, 10 do
+    //       independent.sum = independent.sum + i
+    //   end
+    const std::string file = luatest::readFile(LUA_TEST_FIXTURES "/independently_enciphered.luac");
+    ASSERT_EQ(file.size(), 241u) << "the fixture is missing or changed: the sign, 58 words of script, the length";
+    luatest::writeFile(resourceRoot + "src/main.luac", file);
+    stack()->setXXTEAKeyAndSign(LANTERNFALL_SCRIPT_KEY, static_cast<int>(std::strlen(LANTERNFALL_SCRIPT_KEY)),
+                                LANTERNFALL_SCRIPT_SIGN, static_cast<int>(std::strlen(LANTERNFALL_SCRIPT_SIGN)));
+    EXPECT_EQ(runFile("src/main.lua"), 0) << "the game's key and sign must read it:\n" << logText();
+    EXPECT_EQ(eval("independent.sum"), "55");
+    EXPECT_EQ(eval("independent.text"), "Lanternfall \xe2\x98\x85");
 }
 
 TEST_F(ScriptLoader, EncipheredAndPlainChunksBothRun)
