@@ -36,7 +36,8 @@ TEST(Xxtea, PublishedVectors)
     const auto words = [](const char* hex) {
         const std::vector<unsigned char> b = fromHex(hex);
         std::vector<uint32_t> w(b.size() / 4);
-        for (size_t i = 0; i < b.size(); ++i) w[i / 4] |= uint32_t(b[i]) << (8 * (i % 4));
+        for (size_t i = 0; i < b.size(); ++i)
+            w[i / 4] |= uint32_t(b[i]) << (8 * (i % 4));
         return w;
     };
     for (const auto& v : vectors) {
