@@ -64,6 +64,11 @@ void LaunchConfig::readConfig()
     if (text.empty()) {
         return;
     }
+    // The text is the whole file. The parser takes a NUL byte for the end of its input,
+    // so a file holding one would be judged by the part before it: no valid JSON has one.
+    if (text.find('\0') != std::string::npos) {
+        return;
+    }
 
     // Iterative parsing keeps a deeply nested text from exhausting the stack.
     _document.Parse<rapidjson::kParseIterativeFlag>(text.c_str());

@@ -157,14 +157,76 @@ TEST_F(FileUtilsTest, WholeFileReads)
     EXPECT_EQ(_files->getStringFromFile(_root.path() + "dir"), "") << "a folder reads as empty";
 }
 
-TEST_F(FileUtilsTest, UnreadableFileReadsAsEmpty)
+class FileReadTest : public FileUtilsTest {
+protected:
+    // getContents and getStringFromFile of `name`: the status, what is read, and a log line
+    // naming the file from each call when the file is there but not read.
+    void expectRead(const std::string& name, FileUtils::Status status, const std::string& content)
+    {
+        std::vector<std::string> lines;
+        cocos2d::setLogSink([&lines](const std::string& line) { lines.push_back(line); });
+        cocos2d::Data data(std::vector<unsigned char>{'o', 'l', 'd'});
+        EXPECT_EQ(_files->getContents(name, &data), status) << name;
+        EXPECT_EQ(std::string(data.bytes().begin(), data.bytes().end()), content) << name;
+        EXPECT_EQ(_files->getStringFromFile(name), content) << "a failed read gives an empty text: " << name;
+        cocos2d::setLogSink({});
+        const bool failed = status == FileUtils::Status::ReadFailed || status == FileUtils::Status::TooLarge;
+        ASSERT_EQ(lines.size(), failed ? 2u : 0u) << "a failed read logs a line, a missing file none: " << name;
+        for (const std::string& line : lines) {
+            EXPECT_NE(line.find(name), std::string::npos) << "the log line names the file: " << line;
+        }
+    }
+};
+
+TEST_F(FileReadTest, AFileThatIsThereButNotReadIsToldApartFromAMissingOrEmptyOne)
+{
+    using Status = FileUtils::Status;
+    _root.write("text.txt", "some text");
+    _root.write("empty.txt", "");
+    _root.makeDirs("folder.txt");
+    ASSERT_EQ(mkfifo((_root.path() + "pipe.txt").c_str(), 0600), 0);
+    // Sparse: takes no disk space.
+    ASSERT_EQ(truncate(_root.write("huge.txt", "").c_str(), 257LL * 1024 * 1024), 0);
+
+    const struct {
+        std::string name;
+        Status status;
+        std::string content;
+    } cases[] = {
+        {"text.txt", Status::OK, "some text"},
+        {"empty.txt", Status::OK, ""},
+        {_root.path() + "text.txt", Status::OK, "some text"},
+        {"missing.txt", Status::NotExists, ""},
+        {"folder.txt", Status::NotExists, ""},
+        {_root.path() + "folder.txt", Status::NotExists, ""},
+        {_root.path() + "pipe.txt", Status::NotExists, ""},
+        {_root.path() + "text.txt/below", Status::NotExists, ""},
+        {"huge.txt", Status::TooLarge, ""},
+    };
+    for (const auto& c : cases) {
+        expectRead(c.name, c.status, c.content);
+    }
+}
+
+TEST_F(FileReadTest, AnIOErrorIsAFailedRead)
+{
+    // /proc/self/mem stands as a regular, empty file whose first page fails with EIO,
+    // whoever reads it.
+    struct stat st;
+    if (stat("/proc/self/mem", &st) != 0 || !S_ISREG(st.st_mode)) {
+        GTEST_SKIP() << "no /proc/self/mem here";
+    }
+    ASSERT_EQ(symlink("/proc/self/mem", (_root.path() + "ioerror.txt").c_str()), 0);
+    expectRead("ioerror.txt", FileUtils::Status::ReadFailed, "");
+}
+
+TEST_F(FileReadTest, AFileWithoutReadPermissionIsAFailedRead)
 {
     if (geteuid() == 0) {
         GTEST_SKIP() << "permissions do not bind root";
     }
-    const std::string path = _root.write("secret.txt", "x");
-    chmod(path.c_str(), 0);
-    EXPECT_EQ(_files->getStringFromFile("secret.txt"), "");
+    chmod(_root.write("secret.txt", "x").c_str(), 0);
+    expectRead("secret.txt", FileUtils::Status::ReadFailed, "");
 }
 
 TEST_F(FileUtilsTest, FileOverTheReadLimitIsRefusedWithALogLine)

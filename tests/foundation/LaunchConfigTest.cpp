@@ -7,6 +7,7 @@
 
 #include "LaunchConfig.h"
 #include "TestFiles.h"
+#include "base/CCConsole.h"
 
 using cocos2d::FileUtils;
 using foundation_test::ScratchDir;
@@ -194,6 +195,45 @@ TEST_F(LaunchConfigTest, UnusableFilesGiveTheDefaults)
         expectSettings(*config, kDefaults, c.what);
         EXPECT_TRUE(LaunchConfigInspector::screenSizes(*config).empty()) << c.what;
     }
+}
+
+TEST_F(LaunchConfigTest, ANulByteAnywhereInTheFileMakesItInvalid)
+{
+    // The text is the whole file: a NUL byte is no JSON, even after a complete object.
+    const std::string settings = R"({"init_cfg":{"width":800,"height":600,"name":"X"},)"
+                                 R"("simulator_screen_size":[{"title":"t","width":1,"height":2}]})";
+    const std::string nul(1, '\0');
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"NUL right after a valid object", settings + nul},
+        {"NUL and text after a valid object", settings + nul + "garbage"},
+        {"NUL and a second object after a valid object", settings + nul + R"({"init_cfg":{"name":"Y"}})"},
+        {"NUL in the whitespace after a valid object", settings + " " + nul + "\n"},
+        {"NUL and a newline after a valid object", settings + nul + "\n"},
+        {"NUL inside a text", R"({"init_cfg":{"name":"X)" + nul + R"(Y"}})"},
+        {"NUL between members", R"({"init_cfg":{"name":"X"},)" + nul + R"("simulator_screen_size":[]})"},
+        {"NUL before a valid object", nul + settings},
+        {"NUL alone", nul},
+    };
+    std::vector<std::string> logLines;
+    cocos2d::setLogSink([&logLines](const std::string& line) { logLines.push_back(line); });
+    for (const Case& c : cases) {
+        LaunchConfig* config = readFrom(c.text);
+        expectSettings(*config, kDefaults, c.what);
+        EXPECT_TRUE(LaunchConfigInspector::screenSizes(*config).empty()) << c.what;
+    }
+    cocos2d::setLogSink({});
+    EXPECT_TRUE(logLines.empty()) << "reading the configuration logs nothing; first line: " << logLines.front();
+
+    // The same text without the NUL is read: the cases above fail only by their NUL.
+    Settings read = with(kDefaults, 800.0f, 600.0f);
+    read.name = "X";
+    LaunchConfig* config = readFrom(settings + "\n");
+    expectSettings(*config, read, "the valid object alone");
+    EXPECT_EQ(LaunchConfigInspector::screenSizes(*config).size(), 1u) << "the valid object alone";
 }
 
 TEST_F(LaunchConfigTest, DeeplyNestedValueBesideSettingsDoesNotCrash)

@@ -1,6 +1,7 @@
 // Fuzz target: config.json with arbitrary bytes. A fresh LaunchConfig reads the
 // bytes from a scratch resource root; whatever they hold, the read must finish,
-// mark the configuration as read, and leave only settings the reader allows.
+// mark the configuration as read, and leave only settings the reader allows; a
+// file holding a NUL byte is no JSON and leaves every setting at its default.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -28,7 +29,8 @@ const std::string& resourceRoot()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string& root = resourceRoot();
-    fuzzing::writeFile(root + "config.json", std::string(reinterpret_cast<const char*>(data), size));
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    fuzzing::writeFile(root + "config.json", text);
 
     LaunchConfig::destroyInstance();
     LaunchConfig* config = LaunchConfig::getInstance();
@@ -45,6 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (config->getViewName().find('\0') != std::string::npos ||
         config->getEntryFile().find('\0') != std::string::npos)
         fuzzing::fail(kTarget, "a text setting kept a NUL character");
+
+    if (text.find('\0') != std::string::npos && (!defaultSize || config->getViewName() != "Lanternfall" ||
+                                                 config->getEntryFile() != "src/main.lua" || !config->isLandscape()))
+        fuzzing::fail(kTarget, "a file holding a NUL byte gave settings");
 
     LaunchConfig::destroyInstance();
     return 0;

@@ -1,5 +1,9 @@
-// The script loader: search paths, ".luac" before ".lua", enciphered chunks,
+// The script loader: search paths, ".luac" before ".lua", folders and unreadable
+// files, enciphered chunks (also one enciphered by another implementation),
 // damaged and foreign ciphertexts, and errors with their traceback in the log.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -46,6 +50,98 @@ TEST_F(ScriptLoader, ModuleNamesWithDotsAndSearchPaths)
     EXPECT_EQ(run("require 'src.patch'").find("error:"), 0u) << "a file outside the search paths is not found";
     cocos2d::FileUtils::getInstance()->addSearchPath(tempDir + "extra");
     EXPECT_EQ(eval("require('src.patch')"), "patched") << "files are found along the search paths";
+}
+
+TEST_F(ScriptLoader, AFolderBearingAScriptsNameIsPassedOver)
+{
+    luatest::makeDirectories(resourceRoot + "src/shadowed.luac");
+    luatest::writeFile(resourceRoot + "src/shadowed.lua", "loadedFrom = 'lua behind a .luac folder'");
+    EXPECT_EQ(runFile("src/shadowed.lua"), 0) << logText();
+    EXPECT_EQ(eval("loadedFrom"), "lua behind a .luac folder");
+
+    // Along the search paths: a .luac folder in the first, the .luac file in the second,
+    // and a .lua file in the first that must not be taken before it.
+    const std::string extra = tempDir + "extra/";
+    cocos2d::FileUtils::getInstance()->addSearchPath(extra, true);
+    luatest::makeDirectories(extra + "src/layered.luac");
+    luatest::writeFile(extra + "src/layered.lua", "loadedFrom = 'lua of the first search path'");
+    luatest::writeFile(resourceRoot + "src/layered.luac", "loadedFrom = 'luac of the second search path'");
+    EXPECT_EQ(runFile("src/layered.lua"), 0) << logText();
+    EXPECT_EQ(eval("loadedFrom"), "luac of the second search path");
+
+    logLines.clear();
+    luatest::makeDirectories(resourceRoot + "src/folders.luac");
+    luatest::makeDirectories(resourceRoot + "src/folders.lua");
+    EXPECT_NE(runFile("src/folders.lua"), 0) << "folders alone are no script";
+    EXPECT_TRUE(logContains("no file 'src/folders.luac'") && logContains("no file 'src/folders.lua'"))
+        << "a script found only as folders is missing:\n"
+        << logText();
+}
+
+TEST_F(ScriptLoader, AScriptThatIsFoundButCannotBeReadIsALoadErrorNamingIt)
+{
+    // Sparse files over the read limit: they take no disk space.
+    const long long overTheLimit = 257LL * 1024 * 1024;
+    luatest::writeFile(resourceRoot + "src/huge.lua", "");
+    ASSERT_EQ(truncate((resourceRoot + "src/huge.lua").c_str(), overTheLimit), 0);
+    // Found first, so the readable .lua behind it must not be taken in its place.
+    luatest::writeFile(resourceRoot + "src/hugec.luac", "");
+    ASSERT_EQ(truncate((resourceRoot + "src/hugec.luac").c_str(), overTheLimit), 0);
+    luatest::writeFile(resourceRoot + "src/hugec.lua", "ranInstead = true");
+    std::vector<std::pair<std::string, std::string>> cases = {{"src.huge", "src/huge.lua"},
+                                                              {"src.hugec", "src/hugec.luac"}};
+    // A read that fails with an I/O error, whoever reads it.
+    struct stat st;
+    if (stat("/proc/self/mem", &st) == 0 && S_ISREG(st.st_mode)) {
+        ASSERT_EQ(symlink("/proc/self/mem", (resourceRoot + "src/ioerror.lua").c_str()), 0);
+        cases.push_back({"src.ioerror", "src/ioerror.lua"});
+    }
+    if (geteuid() != 0) {
+        luatest::writeFile(resourceRoot + "src/secret.lua", "ranInstead = true");
+        chmod((resourceRoot + "src/secret.lua").c_str(), 0);
+        cases.push_back({"src.secret", "src/secret.lua"});
+    }
+
+    for (const auto& c : cases) {
+        logLines.clear();
+        const std::string& file = c.second;
+        EXPECT_NE(runFile(file.c_str()), 0) << file << ": an unread script must not load as an empty one";
+        const std::string log = logText();
+        EXPECT_NE(log.find("[LUA ERROR] " + file + ": error loading module '" + file + "' from file '" + file +
+                           "':\n\tcannot read " + file),
+                  std::string::npos)
+            << "the error names the file, as a syntax error does:\n"
+            << log;
+        EXPECT_NE(log.find("stack traceback:"), std::string::npos) << "the traceback must be logged:\n" << log;
+
+        const std::string required = run("require '" + c.first + "'");
+        EXPECT_EQ(required.find("error: "), 0u) << "require must raise an error, not return true: " << required;
+        EXPECT_NE(required.find("cannot read " + file), std::string::npos) << required;
+        EXPECT_EQ(eval("package.loaded['" + c.first + "']"), "nil") << file;
+    }
+    EXPECT_EQ(eval("ranInstead"), "nil") << "a script found first and not read must not give way to another";
+    EXPECT_NE(run("require 'src.huge'").find("cannot read src/huge.lua: it is over the read limit"), std::string::npos)
+        << "the error tells that the file is too large";
+}
+
+TEST_F(ScriptLoader, AScriptEncipheredElsewhereRunsWithTheGamesKeyAndSign)
+{
+    // The fixture is the sign "XXTEA" followed by this script (231 bytes) enciphered under
+    // the key "mQ4vTz" by the JavaScript XXTEA packages xxtea-node 1.1.5 and xxtea 0.2.3
+    // from npm, which agree on it byte for byte; nothing of this engine made it:
+    //   -- Enciphered with the game's key and sign by an XXTEA implementation other than the engine's.
+    //   independent = { ran = true, text = "Lanternfall \226\152\133", sum = 0 }
+    //   for i = 1, 10 do
+    //       independent.sum = independent.sum + i
+    //   end
+    const std::string file = luatest::readFile(LUA_TEST_FIXTURES "/independently_enciphered.luac");
+    ASSERT_EQ(file.size(), 241u) << "the fixture is missing or changed: the sign, 58 words of script, the length";
+    luatest::writeFile(resourceRoot + "src/main.luac", file);
+    stack()->setXXTEAKeyAndSign(LANTERNFALL_SCRIPT_KEY, static_cast<int>(std::strlen(LANTERNFALL_SCRIPT_KEY)),
+                                LANTERNFALL_SCRIPT_SIGN, static_cast<int>(std::strlen(LANTERNFALL_SCRIPT_SIGN)));
+    EXPECT_EQ(runFile("src/main.lua"), 0) << "the game's key and sign must read it:\n" << logText();
+    EXPECT_EQ(eval("independent.sum"), "55");
+    EXPECT_EQ(eval("independent.text"), "Lanternfall \xe2\x98\x85");
 }
 
 TEST_F(ScriptLoader, EncipheredAndPlainChunksBothRun)

@@ -22,7 +22,7 @@ namespace {
 
 FileUtils* s_sharedFileUtils = nullptr;
 
-// A whole-file read allocates at most this much; a bigger file reads as empty.
+// A whole-file read allocates at most this much; a bigger file is not read.
 constexpr size_t kMaxReadSize = 256u * 1024u * 1024u;
 
 std::string withTrailingSlash(std::string path)
@@ -104,46 +104,57 @@ std::string defaultWritablePath()
     return withTrailingSlash(homeDirectory()) + ".local/share/lanternfall";
 }
 
-// Reads a whole regular file into `out`; false (with `out` empty) when the file
-// cannot be opened or read, is not a regular file, or is over the size cap.
+// Reads a whole regular file into `out`, which is left empty unless the read succeeds.
+// A path that names no regular file (nothing, a folder, a pipe) is NotExists; a file
+// that is there but cannot be opened or read to its end is ReadFailed, with a log line.
 template <typename Buffer>
-bool readWholeFile(const std::string& path, Buffer& out)
+FileUtils::Status readWholeFile(const std::string& path, Buffer& out)
 {
     out.clear();
     // Non-blocking open, so that a named pipe at the path cannot stall the caller.
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
-        if (errno != ENOENT) {
-            log("FileUtils: [%s] could not be opened: %s", path.c_str(), std::strerror(errno));
+        if (errno == ENOENT || errno == ENOTDIR) {
+            return FileUtils::Status::NotExists;
         }
-        return false;
+        log("FileUtils: [%s] could not be opened: %s", path.c_str(), std::strerror(errno));
+        return FileUtils::Status::ReadFailed;
     }
     struct stat st;
-    FILE* file = nullptr;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (file = fdopen(fd, "rb")) == nullptr) {
+    if (fstat(fd, &st) != 0) {
+        log("FileUtils: [%s] could not be examined: %s", path.c_str(), std::strerror(errno));
         close(fd);
-        return false;
+        return FileUtils::Status::ReadFailed;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        close(fd);
+        return FileUtils::Status::NotExists;
+    }
+    FILE* file = fdopen(fd, "rb");
+    if (file == nullptr) {
+        log("FileUtils: [%s] could not be opened: %s", path.c_str(), std::strerror(errno));
+        close(fd);
+        return FileUtils::Status::ReadFailed;
     }
     if (static_cast<unsigned long long>(st.st_size) > kMaxReadSize) {
         log("FileUtils: [%s] is %lld bytes, over the %zu-byte read limit; not read", path.c_str(),
             static_cast<long long>(st.st_size), kMaxReadSize);
         std::fclose(file);
-        return false;
+        return FileUtils::Status::TooLarge;
     }
     out.resize(static_cast<size_t>(st.st_size));
     size_t total = 0;
-    bool ok = true;
+    FileUtils::Status status = FileUtils::Status::OK;
     // The file may change size while it is read: read to its end, never past the cap.
     for (;;) {
         if (total == out.size()) {
             const int next = std::fgetc(file);
             if (next == EOF) {
-                ok = !std::ferror(file);
                 break;
             }
             if (out.size() >= kMaxReadSize) {
                 log("FileUtils: [%s] grew over the %zu-byte read limit; not read", path.c_str(), kMaxReadSize);
-                ok = false;
+                status = FileUtils::Status::TooLarge;
                 break;
             }
             out.resize(std::min(kMaxReadSize, out.size() + 64 * 1024));
@@ -153,20 +164,29 @@ bool readWholeFile(const std::string& path, Buffer& out)
         const size_t got = std::fread(&out[total], 1, out.size() - total, file);
         total += got;
         if (got == 0) {
-            ok = !std::ferror(file);
             break;
         }
     }
     if (std::ferror(file)) {
-        log("FileUtils: [%s] could not be read", path.c_str());
+        log("FileUtils: [%s] could not be read: %s", path.c_str(), std::strerror(errno));
+        status = FileUtils::Status::ReadFailed;
     }
     std::fclose(file);
-    if (!ok) {
+    if (status != FileUtils::Status::OK) {
         out.clear();
-        return false;
+        return status;
     }
     out.resize(total);
-    return true;
+    return status;
+}
+
+// A whole-file read of a name looked up along the search paths.
+template <typename Buffer>
+FileUtils::Status readResource(const FileUtils& files, const std::string& filename, Buffer& out)
+{
+    out.clear();
+    const std::string path = files.fullPathForFilename(filename);
+    return path.empty() ? FileUtils::Status::NotExists : readWholeFile(path, out);
 }
 
 }  // namespace
@@ -252,21 +272,20 @@ std::string FileUtils::fullPathForFilename(const std::string& filename) const
 std::string FileUtils::getStringFromFile(const std::string& filename) const
 {
     std::string text;
-    const std::string path = fullPathForFilename(filename);
-    if (!path.empty()) {
-        readWholeFile(path, text);
-    }
+    readResource(*this, filename, text);
     return text;
 }
 
 Data FileUtils::getDataFromFile(const std::string& filename) const
 {
-    std::vector<unsigned char> bytes;
-    const std::string path = fullPathForFilename(filename);
-    if (!path.empty()) {
-        readWholeFile(path, bytes);
-    }
-    return Data(std::move(bytes));
+    Data data;
+    getContents(filename, &data);
+    return data;
+}
+
+FileUtils::Status FileUtils::getContents(const std::string& filename, Data* data) const
+{
+    return readResource(*this, filename, data->bytes());
 }
 
 bool FileUtils::isFileExist(const std::string& filename) const

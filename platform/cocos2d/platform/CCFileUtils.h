@@ -24,8 +24,16 @@ public:
     // The first search path (from the front) holding the file, through the cache of
     // resolved names; an absolute path is returned as it is; "" when nothing is found.
     std::string fullPathForFilename(const std::string& filename) const;
-    // Whole-file reads through fullPathForFilename; empty for a missing or unreadable
-    // file, and for one over 256 MiB (with a log line).
+    // How a whole-file read ended. A file that is there but cannot be read (no permission,
+    // an I/O error, over the 256 MiB read limit) is told apart from a missing one, and
+    // from an empty one; a folder or any other non-regular file counts as missing.
+    enum class Status { OK, NotExists, ReadFailed, TooLarge };
+
+    // Whole-file read through fullPathForFilename into `data`, which is left empty on any
+    // status but OK. ReadFailed and TooLarge are logged with the file's path.
+    Status getContents(const std::string& filename, Data* data) const;
+    // The same read for callers to whom a missing, unreadable and empty file are alike:
+    // empty on any failure.
     std::string getStringFromFile(const std::string& filename) const;
     Data getDataFromFile(const std::string& filename) const;
     bool isFileExist(const std::string& filename) const;

@@ -47,20 +47,27 @@ int cocos2dx_lua_loader(lua_State* L)
         std::string tried;
         for (const char* extension : {".luac", ".lua"}) {
             const std::string relative = base + extension;
-            const std::string fullPath = fileUtils->fullPathForFilename(relative);
-            if (fullPath.empty() || !fileUtils->isFileExist(fullPath)) {
+            cocos2d::Data data;
+            const cocos2d::FileUtils::Status read = fileUtils->getContents(relative, &data);
+            if (read == cocos2d::FileUtils::Status::NotExists) {
+                // Nothing there, or something that is no file (a folder): search on.
                 tried += "\n\tno file '" + relative + "'";
                 continue;
             }
-            const cocos2d::Data data = fileUtils->getDataFromFile(fullPath);
-            const std::string chunkName = "@" + relative;
             found = true;
-            if (stack != nullptr)
-                status = stack->luaLoadBuffer(L, reinterpret_cast<const char*>(data.getBytes()), data.getSize(),
-                                              chunkName.c_str());
-            else
-                status = cocos2d::LuaStack::loadPlainChunk(L, reinterpret_cast<const char*>(data.getBytes()),
-                                                           data.getSize(), chunkName.c_str());
+            if (read != cocos2d::FileUtils::Status::OK) {
+                // Found but not read: a load error, never an empty chunk.
+                lua_pushfstring(L, "cannot read %s%s", relative.c_str(),
+                                read == cocos2d::FileUtils::Status::TooLarge ? ": it is over the read limit" : "");
+                status = LUA_ERRFILE;
+            } else {
+                const std::string chunkName = "@" + relative;
+                const char* bytes = reinterpret_cast<const char*>(data.getBytes());
+                if (stack != nullptr)
+                    status = stack->luaLoadBuffer(L, bytes, data.getSize(), chunkName.c_str());
+                else
+                    status = cocos2d::LuaStack::loadPlainChunk(L, bytes, data.getSize(), chunkName.c_str());
+            }
             if (status != 0) {
                 lua_pushfstring(L, "error loading module '%s' from file '%s':\n\t%s", name, relative.c_str(),
                                 lua_tostring(L, -1));
