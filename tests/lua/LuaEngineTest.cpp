@@ -1,6 +1,8 @@
-// LuaEngine and LuaStack: the singleton, protected calls, print, and the
-// scheduler's script functions.
+// LuaEngine and LuaStack: the singleton, protected calls, print, module search
+// and the preloaded LuaSocket, and the scheduler's script functions.
+#include <dlfcn.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 
@@ -9,9 +11,33 @@
 #include "base/CCScheduler.h"
 #include "base/CCScriptSupport.h"
 
+extern "C" int luaopen_socket_core(lua_State* L);
+
 namespace {
 
 using luatest::LuaTest;
+
+// Runs a scope with another working folder, and goes back after it.
+class WorkingFolder {
+public:
+    explicit WorkingFolder(const std::string& path)
+    {
+        char buffer[4096];
+        if (getcwd(buffer, sizeof buffer) != nullptr)
+            _previous = buffer;
+        _entered = chdir(path.c_str()) == 0;
+    }
+    ~WorkingFolder()
+    {
+        if (!_previous.empty() && chdir(_previous.c_str()) != 0)
+            ADD_FAILURE() << "could not go back to " << _previous;
+    }
+    bool entered() const { return _entered; }
+
+private:
+    std::string _previous;
+    bool _entered = false;
+};
 
 class LuaEngineTest : public LuaTest {
 protected:
@@ -44,6 +70,70 @@ TEST_F(LuaEngineTest, EveryStandardLibraryIsOpen)
               "table,table,table,table,table,table,table");
     EXPECT_EQ(eval("type(jit), type(bit), type(coroutine)"), "table,table,table");
     EXPECT_EQ(eval("type(cc), type(ccs)"), "table,table");
+}
+
+TEST_F(LuaEngineTest, RequireFindsModulesInTheGameAndThePreloadsOnly)
+{
+    // The folder the host is started from holds a script and a real Lua C library
+    // (LuaSocket's core, opened by luaopen_socket_core) under the names LuaJIT's
+    // default searchers try there: ./?.lua, ./?.so and, for "a-b.c", ./a-b.so.
+    Dl_info library{};
+    ASSERT_NE(dladdr(reinterpret_cast<void*>(&luaopen_socket_core), &library), 0);
+    const std::string native = luatest::readFile(library.dli_fname);
+    ASSERT_FALSE(native.empty()) << library.dli_fname;
+    const std::string launch = tempDir + "launch/";
+    luatest::writeFile(launch + "probe.lua", "probeRan = true return 'from the launch folder'");
+    luatest::writeFile(launch + "probe-socket/core.so", native);
+    luatest::writeFile(launch + "rooted-socket.so", native);
+    luatest::writeFile(resourceRoot + "src/game.lua", "return 'from the game'");
+
+    WorkingFolder here(launch);
+    ASSERT_TRUE(here.entered());
+    const struct {
+        const char* module;
+        const char* found;  // the first value of pcall(require, module)
+    } cases[] = {
+        {"probe", "false"},
+        {"probe-socket.core", "false"},
+        {"rooted-socket.core", "false"},
+        {"src.game", "true"},  // the engine's loader: the game's search paths
+        {"ffi", "true"},       // LuaJIT's own preload
+    };
+    // Once as the state starts, once after a script points the search paths at the folder.
+    for (const char* paths : {"", "package.path, package.cpath = './?.lua', './?.so'"}) {
+        ASSERT_EQ(run(paths), "");
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.module) + " " + paths);
+            const std::string result = eval("pcall(require, '" + std::string(c.module) + "')");
+            EXPECT_EQ(result.substr(0, result.find(',')), c.found) << result;
+            if (std::string(c.found) == "false") {
+                EXPECT_NE(result.find("not found"), std::string::npos) << result;
+            }
+        }
+    }
+    EXPECT_EQ(eval("probeRan"), "nil");
+    // Not a sandbox: a script can still load native code on purpose.
+    EXPECT_EQ(eval("type(package.loadlib('" + launch + "rooted-socket.so', 'luaopen_socket_core')), type(os.execute)"),
+              "function,function");
+}
+
+TEST_F(LuaEngineTest, LuaSocketIsPreloaded)
+{
+    // Known answers: the system clock, RFC 4648's Base64 vector, RFC 3986's URI example.
+    EXPECT_EQ(eval("math.abs(require('socket').gettime() - os.time()) < 2"), "true");
+    EXPECT_EQ(eval("require('socket.core') == require('socket')"), "true");
+    EXPECT_EQ(eval("tostring(require('socket').tcp()):match('^tcp{master}')"), "tcp{master}");
+    EXPECT_EQ(eval("(require('mime').b64('foobar')), (require('mime.core').unb64('Zm9vYmFy'))"), "Zm9vYmFy,foobar");
+    EXPECT_EQ(eval("(function() local ltn12, t = require('ltn12'), {} "
+                   "ltn12.pump.all(ltn12.source.string('streamed'), (ltn12.sink.table(t))) "
+                   "return table.concat(t) end)()"),
+              "streamed");
+    EXPECT_EQ(eval("(function() local u = require('socket.url').parse("
+                   "'foo://example.com:8042/over/there?name=ferret#nose') "
+                   "return u.scheme, u.host, u.port, u.path, u.query, u.fragment end)()"),
+              "foo,example.com,8042,/over/there,name=ferret,nose");
+    for (const char* helper : {"socket.headers", "socket.tp", "socket.http", "socket.ftp", "socket.smtp"})
+        EXPECT_EQ(eval(std::string("type(require('") + helper + "'))"), "table") << helper;
 }
 
 TEST_F(LuaEngineTest, PrintWritesOneLogLinePerCall)

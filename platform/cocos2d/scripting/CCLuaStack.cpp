@@ -10,10 +10,15 @@
 extern "C" {
 #include "lauxlib.h"
 #include "lualib.h"
+
+// LuaSocket's C parts.
+int luaopen_socket_core(lua_State* L);
+int luaopen_mime_core(lua_State* L);
 }
 
 #include "Cocos2dxLuaLoader.h"
 #include "LuaScriptHandlers.h"
+#include "LuaSocketScripts.h"
 #include "lua_cocos2dx_bindings.h"
 #include "tolua++.h"
 #include "xxtea.h"
@@ -80,6 +85,56 @@ int luaPrint(lua_State* L)
     return 0;
 }
 
+// `require` finds modules through package.preload and the loaders the engine adds
+// (the game's search paths) only. LuaJIT's own searchers would look in the folder
+// the host was started from and in system folders, for Lua files and native
+// libraries alike. The libraries themselves stay open: package.loadlib, ffi and
+// os.execute still work for a script that calls them on purpose.
+void closeModuleSearch(lua_State* L)
+{
+    lua_getglobal(L, "package");
+    lua_pushliteral(L, "");
+    lua_setfield(L, -2, "path");
+    lua_pushliteral(L, "");
+    lua_setfield(L, -2, "cpath");
+    lua_getfield(L, -1, "loaders");
+    // LuaJIT's searchers in order: preload, Lua files, C libraries, all-in-one C
+    // libraries. Only the first stays.
+    for (int i = static_cast<int>(lua_objlen(L, -1)); i > 1; --i) {
+        lua_pushnil(L);
+        lua_rawseti(L, -2, i);
+    }
+    lua_pop(L, 2);
+}
+
+// Preload function of a compiled-in LuaSocket script; called as a file loader is,
+// with the module name.
+int loadLuaSocketScript(lua_State* L)
+{
+    const auto* script = static_cast<const LuaSocketScript*>(lua_touserdata(L, lua_upvalueindex(1)));
+    if (luaL_loadbuffer(L, reinterpret_cast<const char*>(script->source), script->size, script->chunkName) != 0)
+        return lua_error(L);
+    lua_pushvalue(L, 1);
+    lua_call(L, 1, 1);
+    return 1;
+}
+
+void preloadLuaSocket(lua_State* L)
+{
+    lua_getglobal(L, "package");
+    lua_getfield(L, -1, "preload");
+    lua_pushcfunction(L, luaopen_socket_core);
+    lua_setfield(L, -2, "socket.core");
+    lua_pushcfunction(L, luaopen_mime_core);
+    lua_setfield(L, -2, "mime.core");
+    for (size_t i = 0; i < kLuaSocketScriptCount; ++i) {
+        lua_pushlightuserdata(L, const_cast<LuaSocketScript*>(&kLuaSocketScripts[i]));
+        lua_pushcclosure(L, loadLuaSocketScript, 1);
+        lua_setfield(L, -2, kLuaSocketScripts[i].module);
+    }
+    lua_pop(L, 2);
+}
+
 }  // namespace
 
 LuaStack* LuaStack::create()
@@ -105,6 +160,8 @@ bool LuaStack::init()
     if (_state == nullptr)
         return false;
     luaL_openlibs(_state);
+    closeModuleSearch(_state);
+    preloadLuaSocket(_state);
     tolua_open(_state);
     lua_register(_state, "print", luaPrint);
     register_all_cocos2dx(_state);
