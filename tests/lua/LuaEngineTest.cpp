@@ -203,6 +203,71 @@ TEST_F(LuaEngineTest, AHandlerOfAnEarlierStateCallsNothing)
     EXPECT_EQ(eval("oldRan, newRan"), "nil,nil") << "the old entry must not reach a function of the new state";
 }
 
+// Wraps a state's allocator: while `failing` is set every request for more memory
+// fails, as when the process runs out; freeing and shrinking still work, as Lua
+// requires of any allocator.
+class FailingAllocator {
+public:
+    explicit FailingAllocator(lua_State* L) : _L(L) { _next = lua_getallocf(L, &_nextData); lua_setallocf(L, allocate, this); }
+    ~FailingAllocator() { lua_setallocf(_L, _next, _nextData); }
+    bool failing = false;
+    int refused = 0;
+
+private:
+    static void* allocate(void* ud, void* block, size_t oldSize, size_t newSize)
+    {
+        auto* self = static_cast<FailingAllocator*>(ud);
+        if (self->failing && newSize > oldSize) {
+            ++self->refused;
+            return nullptr;
+        }
+        return self->_next(self->_nextData, block, oldSize, newSize);
+    }
+    lua_State* _L;
+    lua_Alloc _next;
+    void* _nextData = nullptr;
+};
+
+TEST_F(LuaEngineTest, ScheduledFunctionsOutOfMemoryAreLoggedAndTheAppGoesOn)
+{
+    cocos2d::ScriptEngineManager::getInstance()->setScriptEngine(cocos2d::LuaEngine::getInstance());
+    EXPECT_EQ(run("calls, built = 0, 0\n"
+                  "local scheduler = cc.Director:getInstance():getScheduler()\n"
+                  "scheduler:scheduleScriptFunc(function() calls = calls + 1 end, 0, false)\n"
+                  "scheduler:scheduleScriptFunc(function() local t = {} for i = 1, 100 do t[i] = {} end "
+                  "built = built + 1 end, 0, false)"),
+              "");
+    collectGarbage();
+    {
+        FailingAllocator allocator(L);
+        allocator.failing = true;
+        scheduler()->update(0.1f);
+        allocator.failing = false;
+        EXPECT_GT(allocator.refused, 0) << "the frame should have asked for memory";
+        EXPECT_EQ(eval("calls, built"), "1,0") << "a function that needs no memory still runs; the other fails";
+        EXPECT_TRUE(logContains("not enough memory")) << logText();
+        EXPECT_EQ(lua_gettop(L), 0) << "the failed call must leave the stack as it found it";
+    }
+    scheduler()->update(0.1f);
+    EXPECT_EQ(eval("calls, built"), "2,1") << "once memory is there again both functions run";
+}
+
+TEST_F(LuaEngineTest, AnEarlierStatesHandlerOutOfMemoryCallsNothing)
+{
+    // The new state has never kept a handler: looking one up must not need memory.
+    cocos2d::ScriptEngineManager::getInstance()->setScriptEngine(cocos2d::LuaEngine::getInstance());
+    EXPECT_EQ(run("cc.Director:getInstance():getScheduler():scheduleScriptFunc(function() end, 0, false)"), "");
+    cocos2d::ScriptEngineManager::getInstance()->removeScriptEngine();
+    L = cocos2d::LuaEngine::getInstance()->getLuaStack()->getLuaState();
+    cocos2d::ScriptEngineManager::getInstance()->setScriptEngine(cocos2d::LuaEngine::getInstance());
+    FailingAllocator allocator(L);
+    allocator.failing = true;
+    scheduler()->update(0.1f);
+    allocator.failing = false;
+    EXPECT_EQ(lua_gettop(L), 0);
+    EXPECT_EQ(eval("1 + 1"), "2") << "the state must still work";
+}
+
 #ifdef LANTERNFALL_SYSTEM_ALLOCATOR
 TEST_F(LuaEngineTest, TheStateRunsOnTheSystemAllocator)
 {

@@ -40,6 +40,11 @@ void* systemAllocator(void*, void* block, size_t, size_t newSize)
 }
 #endif
 
+// Registry key of the error handler below. It is made once with the state, so a
+// call pushes it without asking for memory: a call into Lua must not fail
+// unprotected before it starts, even when memory has run out.
+char s_tracebackKey;
+
 // Error handler of every protected call: the message followed by the Lua traceback.
 int tracebackHandler(lua_State* L)
 {
@@ -164,6 +169,9 @@ bool LuaStack::init()
     preloadLuaSocket(_state);
     tolua_open(_state);
     lua_register(_state, "print", luaPrint);
+    lua_pushlightuserdata(_state, &s_tracebackKey);
+    lua_pushcfunction(_state, tracebackHandler);
+    lua_rawset(_state, LUA_REGISTRYINDEX);
     register_all_cocos2dx(_state);
     register_all_cocos2dx_studio(_state);
     addLuaLoader(cocos2dx_lua_loader);
@@ -232,8 +240,11 @@ int LuaStack::executeFunction(int numArgs, const char* what)
 {
     lua_State* L = _state;
     const int functionIndex = lua_gettop(L) - numArgs;
-    lua_pushcfunction(L, tracebackHandler);
+    lua_pushlightuserdata(L, &s_tracebackKey);
+    lua_rawget(L, LUA_REGISTRYINDEX);
     lua_insert(L, functionIndex);
+    // Running out of memory inside the call comes back here as an error status
+    // ("not enough memory"), logged like any other.
     const int status = lua_pcall(L, numArgs, 0, functionIndex);
     if (status != 0) {
         log("[LUA ERROR] %s: %s", what, lua_tostring(L, -1) ? lua_tostring(L, -1) : "(no message)");
@@ -300,6 +311,13 @@ int LuaStack::executeFunctionByHandler(int handler, int numArgs)
 {
     if (_state == nullptr)
         return 1;
+    // The handler table, the function and the error handler: room for them is
+    // checked before anything is pushed.
+    if (!lua_checkstack(_state, 3)) {
+        log("[LUA ERROR] handler %d: no room on the Lua stack", handler);
+        lua_pop(_state, numArgs);
+        return 1;
+    }
     pushHandler(handler);
     if (!lua_isfunction(_state, -1)) {
         // A handler of an earlier state, or one already removed: nothing to call.
