@@ -128,7 +128,7 @@ TEST_F(SchedulerTest, ChangesDuringAnUpdateKeepTheOrderByPriorityThenScheduling)
         n[1]->onUpdate = nullptr;
         scheduler.unscheduleUpdate(n[2]);  // removed, then scheduled again: keeps its place
         scheduler.scheduleUpdate(n[2], 9, false);
-        scheduler.scheduleUpdate(n[4], 0, false);  // added: next frame, after the earlier 0s
+        scheduler.scheduleUpdate(n[4], 0, false);   // added: next frame, after the earlier 0s
         scheduler.scheduleUpdate(n[5], -1, false);  // added and removed in one frame: never runs
         scheduler.unscheduleUpdate(n[5]);
         scheduler.unscheduleUpdate(n[3]);  // the only entry of its priority

@@ -208,7 +208,11 @@ TEST_F(LuaEngineTest, AHandlerOfAnEarlierStateCallsNothing)
 // requires of any allocator.
 class FailingAllocator {
 public:
-    explicit FailingAllocator(lua_State* L) : _L(L) { _next = lua_getallocf(L, &_nextData); lua_setallocf(L, allocate, this); }
+    explicit FailingAllocator(lua_State* L) : _L(L)
+    {
+        _next = lua_getallocf(L, &_nextData);
+        lua_setallocf(L, allocate, this);
+    }
     ~FailingAllocator() { lua_setallocf(_L, _next, _nextData); }
     bool failing = false;
     int refused = 0;
