@@ -341,7 +341,7 @@ void LuaStack::addLuaLoader(lua_CFunction func)
         lua_pop(L, 2);
         return;
     }
-    // After package.preload (so preloaded modules still win), before the file loaders.
+    // After package.preload (so preloaded modules still win), before any other loader.
     const int count = static_cast<int>(lua_objlen(L, -1));
     for (int i = count; i >= 2; --i) {
         lua_rawgeti(L, -1, i);
