@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git
-  libluajit-5.1-dev luajit libtolua++5.1-dev
+  libluajit-5.1-dev luajit libtolua++5.1-dev lua-socket
   rapidjson-dev libprotobuf-dev protobuf-compiler
   libglfw3-dev libegl-dev libgles-dev libegl1-mesa-dev libgles2-mesa-dev
   libegl-mesa0 libgl1-mesa-dri

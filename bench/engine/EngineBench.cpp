@@ -2,7 +2,10 @@
 // - scheduler and visit of a thousand updated nodes, against calling their
 //   update and draw directly;
 // - the render queue (queue, stable sort by global Z, run) of a thousand
-//   commands, against running the same functions from a plain vector.
+//   commands, against running the same functions from a plain vector;
+// - registering and removing node updates at scale (8,000 and 64,000 nodes, as
+//   a game with many streaks does), against keeping the nodes in a plain vector.
+//   Per node, the time should stay about the same from 8,000 to 64,000.
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -130,6 +133,58 @@ void BM_RenderQueueFloor(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * NODES);
 }
 BENCHMARK(BM_RenderQueueFloor);
+
+// Nodes for the registration case, made once; the scheduler only keeps pointers.
+const std::vector<Node*>& plainNodes(size_t count)
+{
+    static std::vector<Node*> nodes;
+    while (nodes.size() < count) {
+        Node* n = Node::create();
+        n->retain();
+        nodes.push_back(n);
+    }
+    PoolManager::getInstance()->getCurrentPool()->clear();
+    return nodes;
+}
+
+// What a streak's life asks of the scheduler: its update scheduled while it is off
+// the scene (paused), resumed when it enters, paused when it leaves, then removed,
+// oldest first.
+void BM_ScheduleAndRemoveUpdates(benchmark::State& state)
+{
+    const size_t count = static_cast<size_t>(state.range(0));
+    const std::vector<Node*>& nodes = plainNodes(count);
+    Scheduler scheduler;
+    for (auto _ : state) {
+        for (size_t i = 0; i < count; ++i)
+            scheduler.scheduleUpdate(nodes[i], 0, true);
+        for (size_t i = 0; i < count; ++i)
+            scheduler.resumeTarget(nodes[i]);
+        for (size_t i = 0; i < count; ++i)
+            scheduler.pauseTarget(nodes[i]);
+        for (size_t i = 0; i < count; ++i)
+            scheduler.unscheduleUpdate(nodes[i]);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(count));
+}
+BENCHMARK(BM_ScheduleAndRemoveUpdates)->Arg(8000)->Arg(64000)->Unit(benchmark::kMicrosecond);
+
+void BM_ScheduleAndRemoveUpdatesFloor(benchmark::State& state)
+{
+    const size_t count = static_cast<size_t>(state.range(0));
+    const std::vector<Node*>& nodes = plainNodes(count);
+    std::vector<Node*> plain;
+    plain.reserve(count);
+    for (auto _ : state) {
+        for (size_t i = 0; i < count; ++i)
+            plain.push_back(nodes[i]);
+        benchmark::DoNotOptimize(plain.data());
+        plain.clear();
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(count));
+}
+BENCHMARK(BM_ScheduleAndRemoveUpdatesFloor)->Arg(8000)->Arg(64000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 #include "2d/CCNode.h"
 #include "2d/CCScene.h"
 #include "EngineTestSupport.h"
+#include "base/CCAutoreleasePool.h"
 #include "base/CCScheduler.h"
 
 USING_NS_CC;
@@ -105,6 +106,66 @@ TEST_F(NodeTest, ChildrenAreRetainedAndReleasedAndDrawnInLocalZOrder)
 
     root->addChild(root);
     EXPECT_EQ(root->getChildrenCount(), 2) << "a node must not become its own child";
+}
+
+TEST_F(NodeTest, AdditionsThatWouldLoopTheTreeAreRefusedWithALogLine)
+{
+    recordLog();
+    // scene > a > b, and a separate parent that holds `held`.
+    Scene* scene = Scene::create();
+    Node* a = Node::create();
+    Node* b = Node::create();
+    Node* other = Node::create();
+    Node* held = Node::create();
+    scene->addChild(a);
+    a->addChild(b);
+    other->addChild(held);
+    Director::getInstance()->runWithScene(scene);
+    Director::getInstance()->drawScene();
+
+    const struct {
+        const char* what;
+        Node* parent;
+        Node* child;
+    } cases[] = {
+        {"a node under itself", b, b},
+        {"a parent under its child", b, a},
+        {"the running scene under a grandchild", b, scene},
+        {"a child that already has another parent", b, held},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        logLines.clear();
+        Node* const parentBefore = c.child->getParent();
+        const unsigned int countBefore = c.child->getReferenceCount();
+        c.parent->addChild(c.child);
+        EXPECT_EQ(c.child->getParent(), parentBefore) << "the child must stay where it was";
+        EXPECT_EQ(c.child->getReferenceCount(), countBefore) << "a refused child must not be retained";
+        EXPECT_EQ(c.parent->getChildrenCount(), 0) << "nothing may be added";
+        EXPECT_EQ(logLines.size(), 1u) << "the refusal must be logged once";
+    }
+    // The tree is as it was: a frame still walks it, and it comes down whole.
+    Director::getInstance()->drawScene();
+    EXPECT_EQ(scene->getChildrenCount(), 1);
+    EXPECT_EQ(a->getChildrenCount(), 1);
+}
+
+TEST_F(NodeTest, TwoNodesCannotHoldEachOther)
+{
+    Director::getInstance();  // its scheduler and the like, made before counting
+    PoolManager::getInstance()->getCurrentPool()->clear();
+    const size_t before = Ref::getLiveCount();
+    Node* a = Node::create();
+    Node* b = Node::create();
+    a->retain();
+    b->retain();
+    PoolManager::getInstance()->getCurrentPool()->clear();  // the test holds the only references now
+    a->addChild(b);
+    b->addChild(a);
+    EXPECT_EQ(a->getParent(), nullptr) << "a node must not become the child of its own child";
+    a->release();
+    b->release();
+    EXPECT_EQ(Ref::getLiveCount(), before) << "both nodes must be freed once nothing else holds them";
 }
 
 TEST_F(NodeTest, NodesRunWhileInTheRunningScene)

@@ -112,6 +112,63 @@ TEST_F(SchedulerTest, RemovalAndAdditionDuringAnUpdateAreSafe)
     third->release();
 }
 
+TEST_F(SchedulerTest, ChangesDuringAnUpdateKeepTheOrderByPriorityThenScheduling)
+{
+    Scheduler scheduler;
+    std::vector<int> log;
+    std::vector<Updater*> n(7);
+    for (int id = 1; id <= 6; ++id)
+        n[id] = Updater::create(&log, id);
+    scheduler.scheduleUpdate(n[1], 0, false);
+    scheduler.scheduleUpdate(n[2], 0, false);
+    scheduler.scheduleUpdate(n[3], 5, false);
+    scheduler.scheduleUpdate(n[6], 7, false);
+
+    n[1]->onUpdate = [&] {
+        n[1]->onUpdate = nullptr;
+        scheduler.unscheduleUpdate(n[2]);  // removed, then scheduled again: keeps its place
+        scheduler.scheduleUpdate(n[2], 9, false);
+        scheduler.scheduleUpdate(n[4], 0, false);   // added: next frame, after the earlier 0s
+        scheduler.scheduleUpdate(n[5], -1, false);  // added and removed in one frame: never runs
+        scheduler.unscheduleUpdate(n[5]);
+        scheduler.unscheduleUpdate(n[3]);  // the only entry of its priority
+        scheduler.unscheduleUpdate(n[6]);  // removed, revived, removed again
+        scheduler.scheduleUpdate(n[6], 7, false);
+        scheduler.unscheduleUpdate(n[6]);
+    };
+    scheduler.update(0.1f);
+    EXPECT_EQ(log, (std::vector<int>{1, 2})) << "removed entries must not run; a revived one must";
+    EXPECT_TRUE(scheduler.isScheduled(n[2]));
+    EXPECT_TRUE(scheduler.isScheduled(n[4]));
+    for (int id : {3, 5, 6})
+        EXPECT_FALSE(scheduler.isScheduled(n[id])) << "node " << id << " must be gone after the frame";
+
+    log.clear();
+    scheduler.update(0.1f);
+    EXPECT_EQ(log, (std::vector<int>{1, 2, 4})) << "an addition joins the end of its priority";
+
+    // Between frames: a new entry goes after every entry of its priority, a
+    // re-scheduled one too, and a removed priority can be used again.
+    scheduler.scheduleUpdate(n[3], 0, false);
+    scheduler.unscheduleUpdate(n[1]);
+    scheduler.scheduleUpdate(n[1], 0, false);
+    scheduler.scheduleUpdate(n[6], 7, false);
+    scheduler.scheduleUpdate(n[5], -1, true);
+    log.clear();
+    scheduler.update(0.1f);
+    EXPECT_EQ(log, (std::vector<int>{2, 4, 3, 1, 6})) << "order by priority, then scheduling order";
+    EXPECT_TRUE(scheduler.isTargetPaused(n[5]));
+    scheduler.resumeTarget(n[5]);
+    log.clear();
+    scheduler.update(0.1f);
+    EXPECT_EQ(log, (std::vector<int>{5, 2, 4, 3, 1, 6}));
+    for (int id = 1; id <= 6; ++id)
+        scheduler.unscheduleUpdate(n[id]);
+    log.clear();
+    scheduler.update(0.1f);
+    EXPECT_TRUE(log.empty());
+}
+
 class ScheduleRecorder : public ScriptEngineProtocol {
 public:
     explicit ScheduleRecorder(std::vector<std::pair<int, float>>* calls) : _calls(calls) {}

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/CCConsole.h"
 #include "base/CCDirector.h"
 #include "base/CCScheduler.h"
 #include "renderer/CCGLProgramState.h"
@@ -260,9 +261,20 @@ void Node::addChild(Node* child, int localZOrder)
 
 void Node::addChild(Node* child, int localZOrder, int tag)
 {
-    // A node has one parent, and a node cannot contain itself.
-    if (child == nullptr || child == this || child->_parent != nullptr)
+    if (child == nullptr)
         return;
+    // A node has one parent, and a node cannot contain itself: a loop in the tree
+    // would make every walk down it endless and keep its nodes alive for good.
+    if (child->_parent != nullptr) {
+        log("cocos2d: Node::addChild: the child already has a parent; it is not added again");
+        return;
+    }
+    for (const Node* ancestor = this; ancestor != nullptr; ancestor = ancestor->_parent) {
+        if (ancestor == child) {
+            log("cocos2d: Node::addChild: a node cannot be added to itself or below itself; not added");
+            return;
+        }
+    }
     child->retain();
     _children.push_back(child);
     child->_localZOrder = localZOrder;

@@ -68,7 +68,9 @@ public:
     virtual void setName(const std::string& name);
     virtual const std::string& getName() const;
 
-    // Children: a child is retained by its parent and released on removal.
+    // Children: a child is retained by its parent and released on removal. A child
+    // that already has a parent, or that is this node or one of its ancestors, is
+    // refused with a log line.
     virtual void addChild(Node* child);
     virtual void addChild(Node* child, int localZOrder);
     virtual void addChild(Node* child, int localZOrder, int tag);

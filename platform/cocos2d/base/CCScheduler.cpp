@@ -13,71 +13,91 @@ Scheduler::~Scheduler() = default;
 
 void Scheduler::scheduleUpdate(Node* target, int priority, bool paused)
 {
-    for (auto& entry : _updates) {
-        if (entry.target == target) {
-            // Scheduling again revives an entry removed earlier in this frame; it keeps its place.
-            entry.markedForDeletion = false;
-            entry.paused = paused;
-            return;
-        }
-    }
-    if (_updating) {
-        // Entries added during an update run from the next frame; keep them at the end until then.
-        _updates.push_back({target, priority, paused, false});
-        _pendingSort = true;
+    auto found = _updateIndex.find(target);
+    if (found != _updateIndex.end()) {
+        // Scheduling again revives an entry removed earlier in this frame; it keeps its place.
+        found->second->markedForDeletion = false;
+        found->second->paused = paused;
         return;
     }
-    // After every entry of the same or a lower priority: ties run in scheduling order.
-    auto at = std::find_if(_updates.begin(), _updates.end(),
-                           [priority](const UpdateEntry& e) { return e.priority > priority; });
-    _updates.insert(at, {target, priority, paused, false});
+    // Entries added during an update run from the next frame; they wait aside until then.
+    UpdateList& list = _updating ? _addedUpdates : _updatesByPriority[priority];
+    list.push_back({target, priority, paused, false, _updating});
+    _updateIndex.emplace(target, std::prev(list.end()));
+}
+
+void Scheduler::eraseUpdate(std::unordered_map<Node*, UpdateList::iterator>::iterator found)
+{
+    const UpdateList::iterator entry = found->second;
+    _updateIndex.erase(found);
+    if (entry->added) {
+        _addedUpdates.erase(entry);
+        return;
+    }
+    auto bucket = _updatesByPriority.find(entry->priority);
+    bucket->second.erase(entry);
+    if (bucket->second.empty())
+        _updatesByPriority.erase(bucket);
 }
 
 void Scheduler::unscheduleUpdate(Node* target)
 {
-    for (auto it = _updates.begin(); it != _updates.end(); ++it) {
-        if (it->target == target) {
-            if (_updating)
-                it->markedForDeletion = true;
-            else
-                _updates.erase(it);
-            return;
+    auto found = _updateIndex.find(target);
+    if (found == _updateIndex.end())
+        return;
+    if (_updating) {
+        // The update may be walking this entry's list: take it out once the walk is over.
+        if (!found->second->markedForDeletion) {
+            found->second->markedForDeletion = true;
+            _removedUpdates.push_back(target);
         }
+        return;
+    }
+    eraseUpdate(found);
+}
+
+void Scheduler::settleUpdates()
+{
+    for (Node* target : _removedUpdates) {
+        auto found = _updateIndex.find(target);
+        // An entry scheduled again after its removal stays.
+        if (found != _updateIndex.end() && found->second->markedForDeletion)
+            eraseUpdate(found);
+    }
+    _removedUpdates.clear();
+    while (!_addedUpdates.empty()) {
+        UpdateEntry& entry = _addedUpdates.front();
+        entry.added = false;
+        UpdateList& list = _updatesByPriority[entry.priority];
+        // Splicing moves the node itself: the index keeps pointing at it.
+        list.splice(list.end(), _addedUpdates, _addedUpdates.begin());
     }
 }
 
 void Scheduler::pauseTarget(Node* target)
 {
-    for (auto& entry : _updates) {
-        if (entry.target == target)
-            entry.paused = true;
-    }
+    auto found = _updateIndex.find(target);
+    if (found != _updateIndex.end())
+        found->second->paused = true;
 }
 
 void Scheduler::resumeTarget(Node* target)
 {
-    for (auto& entry : _updates) {
-        if (entry.target == target)
-            entry.paused = false;
-    }
+    auto found = _updateIndex.find(target);
+    if (found != _updateIndex.end())
+        found->second->paused = false;
 }
 
 bool Scheduler::isTargetPaused(Node* target) const
 {
-    for (const auto& entry : _updates) {
-        if (entry.target == target)
-            return entry.paused;
-    }
-    return false;
+    auto found = _updateIndex.find(target);
+    return found != _updateIndex.end() && found->second->paused;
 }
 
 bool Scheduler::isScheduled(Node* target) const
 {
-    for (const auto& entry : _updates) {
-        if (entry.target == target && !entry.markedForDeletion)
-            return true;
-    }
-    return false;
+    auto found = _updateIndex.find(target);
+    return found != _updateIndex.end() && !found->second->markedForDeletion;
 }
 
 unsigned int Scheduler::scheduleScriptFunc(unsigned int handler, float interval, bool paused)
@@ -105,14 +125,16 @@ void Scheduler::update(float dt)
     _updating = true;
     dt *= _timeScale;
 
-    // Index loops: callbacks may append entries, which reallocates the vectors.
-    const size_t updateCount = _updates.size();
-    for (size_t i = 0; i < updateCount; ++i) {
-        if (_updates[i].paused || _updates[i].markedForDeletion)
-            continue;
-        _updates[i].target->update(dt);
+    // While the update runs no entry leaves a list and none joins one that is walked:
+    // removals are marked, additions wait in _addedUpdates.
+    for (auto& priority : _updatesByPriority) {
+        for (UpdateEntry& entry : priority.second) {
+            if (!entry.paused && !entry.markedForDeletion)
+                entry.target->update(dt);
+        }
     }
 
+    // Index loop: script functions may append entries, which reallocates the vector.
     const size_t scriptCount = _scriptEntries.size();
     for (size_t i = 0; i < scriptCount; ++i) {
         if (_scriptEntries[i].paused || _scriptEntries[i].markedForDeletion)
@@ -131,17 +153,10 @@ void Scheduler::update(float dt)
 
     _updating = false;
 
-    _updates.erase(std::remove_if(_updates.begin(), _updates.end(),
-                                  [](const UpdateEntry& e) { return e.markedForDeletion; }),
-                   _updates.end());
+    settleUpdates();
     _scriptEntries.erase(std::remove_if(_scriptEntries.begin(), _scriptEntries.end(),
                                         [](const ScriptEntry& e) { return e.markedForDeletion; }),
                          _scriptEntries.end());
-    if (_pendingSort) {
-        std::stable_sort(_updates.begin(), _updates.end(),
-                         [](const UpdateEntry& a, const UpdateEntry& b) { return a.priority < b.priority; });
-        _pendingSort = false;
-    }
 }
 
 NS_CC_END

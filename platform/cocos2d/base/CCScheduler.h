@@ -2,6 +2,9 @@
 // Targets may be added or removed from inside a callback.
 #pragma once
 
+#include <list>
+#include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "base/CCRef.h"
@@ -16,6 +19,9 @@ public:
     ~Scheduler() override;
 
     // Node updates run in ascending priority, then in the order they were scheduled.
+    // Scheduling, removal, pausing and look-ups take constant time for a given
+    // priority (logarithmic in the number of distinct priorities), however many
+    // targets there are.
     void scheduleUpdate(Node* target, int priority, bool paused);
     void unscheduleUpdate(Node* target);
     void pauseTarget(Node* target);
@@ -39,7 +45,9 @@ private:
         int priority;
         bool paused;
         bool markedForDeletion;
+        bool added;  // scheduled during an update: waits in _addedUpdates until it ends
     };
+    using UpdateList = std::list<UpdateEntry>;
     struct ScriptEntry {
         unsigned int id;
         unsigned int handler;
@@ -48,11 +56,20 @@ private:
         bool paused;
         bool markedForDeletion;
     };
-    std::vector<UpdateEntry> _updates;
+    void eraseUpdate(std::unordered_map<Node*, UpdateList::iterator>::iterator found);
+    // After an update: drops the entries removed during it and moves those added
+    // during it to the end of their priority.
+    void settleUpdates();
+
+    // Each priority's entries in the order they were scheduled. Lists never move
+    // their entries, so the index below stays valid until an entry is erased.
+    std::map<int, UpdateList> _updatesByPriority;
+    UpdateList _addedUpdates;
+    std::unordered_map<Node*, UpdateList::iterator> _updateIndex;
+    std::vector<Node*> _removedUpdates;  // removed during an update; erased after it
     std::vector<ScriptEntry> _scriptEntries;
     unsigned int _nextScriptEntryId = 1;
     bool _updating = false;
-    bool _pendingSort = false;
     float _timeScale = 1.0f;
 };
 

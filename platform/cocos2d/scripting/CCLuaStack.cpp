@@ -10,10 +10,15 @@
 extern "C" {
 #include "lauxlib.h"
 #include "lualib.h"
+
+// LuaSocket's C parts.
+int luaopen_socket_core(lua_State* L);
+int luaopen_mime_core(lua_State* L);
 }
 
 #include "Cocos2dxLuaLoader.h"
 #include "LuaScriptHandlers.h"
+#include "LuaSocketScripts.h"
 #include "lua_cocos2dx_bindings.h"
 #include "tolua++.h"
 #include "xxtea.h"
@@ -34,6 +39,11 @@ void* systemAllocator(void*, void* block, size_t, size_t newSize)
     return std::realloc(block, newSize);
 }
 #endif
+
+// Registry key of the error handler below. It is made once with the state, so a
+// call pushes it without asking for memory: a call into Lua must not fail
+// unprotected before it starts, even when memory has run out.
+char s_tracebackKey;
 
 // Error handler of every protected call: the message followed by the Lua traceback.
 int tracebackHandler(lua_State* L)
@@ -80,6 +90,56 @@ int luaPrint(lua_State* L)
     return 0;
 }
 
+// `require` finds modules through package.preload and the loaders the engine adds
+// (the game's search paths) only. LuaJIT's own searchers would look in the folder
+// the host was started from and in system folders, for Lua files and native
+// libraries alike. The libraries themselves stay open: package.loadlib, ffi and
+// os.execute still work for a script that calls them on purpose.
+void closeModuleSearch(lua_State* L)
+{
+    lua_getglobal(L, "package");
+    lua_pushliteral(L, "");
+    lua_setfield(L, -2, "path");
+    lua_pushliteral(L, "");
+    lua_setfield(L, -2, "cpath");
+    lua_getfield(L, -1, "loaders");
+    // LuaJIT's searchers in order: preload, Lua files, C libraries, all-in-one C
+    // libraries. Only the first stays.
+    for (int i = static_cast<int>(lua_objlen(L, -1)); i > 1; --i) {
+        lua_pushnil(L);
+        lua_rawseti(L, -2, i);
+    }
+    lua_pop(L, 2);
+}
+
+// Preload function of a compiled-in LuaSocket script; called as a file loader is,
+// with the module name.
+int loadLuaSocketScript(lua_State* L)
+{
+    const auto* script = static_cast<const LuaSocketScript*>(lua_touserdata(L, lua_upvalueindex(1)));
+    if (luaL_loadbuffer(L, reinterpret_cast<const char*>(script->source), script->size, script->chunkName) != 0)
+        return lua_error(L);
+    lua_pushvalue(L, 1);
+    lua_call(L, 1, 1);
+    return 1;
+}
+
+void preloadLuaSocket(lua_State* L)
+{
+    lua_getglobal(L, "package");
+    lua_getfield(L, -1, "preload");
+    lua_pushcfunction(L, luaopen_socket_core);
+    lua_setfield(L, -2, "socket.core");
+    lua_pushcfunction(L, luaopen_mime_core);
+    lua_setfield(L, -2, "mime.core");
+    for (size_t i = 0; i < kLuaSocketScriptCount; ++i) {
+        lua_pushlightuserdata(L, const_cast<LuaSocketScript*>(&kLuaSocketScripts[i]));
+        lua_pushcclosure(L, loadLuaSocketScript, 1);
+        lua_setfield(L, -2, kLuaSocketScripts[i].module);
+    }
+    lua_pop(L, 2);
+}
+
 }  // namespace
 
 LuaStack* LuaStack::create()
@@ -105,8 +165,13 @@ bool LuaStack::init()
     if (_state == nullptr)
         return false;
     luaL_openlibs(_state);
+    closeModuleSearch(_state);
+    preloadLuaSocket(_state);
     tolua_open(_state);
     lua_register(_state, "print", luaPrint);
+    lua_pushlightuserdata(_state, &s_tracebackKey);
+    lua_pushcfunction(_state, tracebackHandler);
+    lua_rawset(_state, LUA_REGISTRYINDEX);
     register_all_cocos2dx(_state);
     register_all_cocos2dx_studio(_state);
     addLuaLoader(cocos2dx_lua_loader);
@@ -175,8 +240,11 @@ int LuaStack::executeFunction(int numArgs, const char* what)
 {
     lua_State* L = _state;
     const int functionIndex = lua_gettop(L) - numArgs;
-    lua_pushcfunction(L, tracebackHandler);
+    lua_pushlightuserdata(L, &s_tracebackKey);
+    lua_rawget(L, LUA_REGISTRYINDEX);
     lua_insert(L, functionIndex);
+    // Running out of memory inside the call comes back here as an error status
+    // ("not enough memory"), logged like any other.
     const int status = lua_pcall(L, numArgs, 0, functionIndex);
     if (status != 0) {
         log("[LUA ERROR] %s: %s", what, lua_tostring(L, -1) ? lua_tostring(L, -1) : "(no message)");
@@ -243,6 +311,13 @@ int LuaStack::executeFunctionByHandler(int handler, int numArgs)
 {
     if (_state == nullptr)
         return 1;
+    // The handler table, the function and the error handler: room for them is
+    // checked before anything is pushed.
+    if (!lua_checkstack(_state, 3)) {
+        log("[LUA ERROR] handler %d: no room on the Lua stack", handler);
+        lua_pop(_state, numArgs);
+        return 1;
+    }
     pushHandler(handler);
     if (!lua_isfunction(_state, -1)) {
         // A handler of an earlier state, or one already removed: nothing to call.
@@ -266,7 +341,7 @@ void LuaStack::addLuaLoader(lua_CFunction func)
         lua_pop(L, 2);
         return;
     }
-    // After package.preload (so preloaded modules still win), before the file loaders.
+    // After package.preload (so preloaded modules still win), before any other loader.
     const int count = static_cast<int>(lua_objlen(L, -1));
     for (int i = count; i >= 2; --i) {
         lua_rawgeti(L, -1, i);

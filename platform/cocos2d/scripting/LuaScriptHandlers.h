@@ -9,6 +9,7 @@ extern "C" {
 
 // Keeps the function at `lo`; returns its id, 0 when the value is no function.
 int luaval_add_handler(lua_State* L, int lo);
-// Pushes the function of the id, nil when there is none.
+// Pushes the function of the id, nil when there is none. Needs one free stack
+// slot beyond the result, and no memory.
 void luaval_push_handler(lua_State* L, int handler);
 void luaval_remove_handler(lua_State* L, int handler);
