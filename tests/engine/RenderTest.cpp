@@ -7,6 +7,7 @@
 #include "2d/CCNode.h"
 #include "2d/CCScene.h"
 #include "EngineTestSupport.h"
+#include "QuadNode.h"
 #include "platform/CCFileUtils.h"
 #include "platform/CCImage.h"
 #include "renderer/CCCustomCommand.h"
@@ -21,78 +22,6 @@ USING_NS_CC;
 namespace {
 
 using RenderTest = EngineTest;
-
-struct Pixel {
-    int r, g, b, a;
-};
-
-Pixel pixelAt(const std::vector<unsigned char>& rgba, int width, int x, int yFromTop)
-{
-    const size_t i = (static_cast<size_t>(yFromTop) * width + x) * 4;
-    return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
-}
-
-// A node whose draw queues one command that fills its content rectangle with one
-// colour, through the engine's position-colour program, or samples a texture.
-class QuadNode : public Node {
-public:
-    static QuadNode* create(const Color4B& colour, const Size& size, Texture2D* texture = nullptr)
-    {
-        auto* node = new QuadNode();
-        node->_colour = colour;
-        node->_texture = texture;
-        node->setContentSize(size);
-        const char* program =
-            texture ? GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR : GLProgram::SHADER_NAME_POSITION_COLOR;
-        node->setGLProgramState(GLProgramState::getOrCreateWithGLProgramName(program));
-        node->autorelease();
-        return node;
-    }
-
-    void draw(Renderer* renderer, const Mat4& transform, uint32_t) override
-    {
-        _command.init(_globalZOrder);
-        _command.func = [this, transform] { onDraw(transform); };
-        renderer->addCommand(&_command);
-    }
-
-private:
-    void onDraw(const Mat4& transform)
-    {
-        GLProgram* program = getGLProgram();
-        ASSERT_NE(program, nullptr);
-        program->use();
-        program->setUniformsForBuiltins(transform);
-        const float w = _contentSize.width;
-        const float h = _contentSize.height;
-        const GLfloat vertices[] = {0, 0, w, 0, 0, h, w, h};
-        const GLfloat texCoords[] = {0, 1, 1, 1, 0, 0, 1, 0};
-        GLubyte colours[16];
-        for (int i = 0; i < 4; ++i) {
-            colours[i * 4] = _colour.r;
-            colours[i * 4 + 1] = _colour.g;
-            colours[i * 4 + 2] = _colour.b;
-            colours[i * 4 + 3] = _colour.a;
-        }
-        GL::blendFunc(BlendFunc::DISABLE.src, BlendFunc::DISABLE.dst);
-        if (_texture) {
-            GL::enableVertexAttribs(VERTEX_ATTRIB_FLAG_POS_COLOR_TEX);
-            GL::bindTexture2D(_texture->getName());
-            glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, 0, texCoords);
-        } else {
-            GL::enableVertexAttribs(VERTEX_ATTRIB_FLAG_POSITION | VERTEX_ATTRIB_FLAG_COLOR);
-        }
-        glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 2, GL_FLOAT, GL_FALSE, 0, vertices);
-        glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, 0, colours);
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-        Director::getInstance()->getRenderer()->addDrawnBatches(1);
-        Director::getInstance()->getRenderer()->addDrawnVertices(4);
-    }
-
-    Color4B _colour;
-    Texture2D* _texture = nullptr;
-    CustomCommand _command;
-};
 
 TEST_F(RenderTest, ShowAllFitsTheDesignAreaWithBarsOnOneAxis)
 {
