@@ -29,8 +29,8 @@ GLuint compile(GLenum type, const char* source, std::string* error)
     GLint status = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
     if (status != GL_TRUE) {
-        *error = std::string("Failed to compile ") + stage + " shader: " +
-                 infoLog(shader, glGetShaderiv, glGetShaderInfoLog);
+        *error = std::string("Failed to compile ") + stage +
+                 " shader: " + infoLog(shader, glGetShaderiv, glGetShaderInfoLog);
         glDeleteShader(shader);
         return 0;
     }

@@ -38,7 +38,7 @@ GLSurfaceSize GLSurfaceFramebuffer::chooseSize(double width, double height, cons
     }
     const GLSurfaceSize size = GLSurfaceFitSize(width, height, limit.width, limit.height);
     if (size.width != static_cast<int>(width) || size.height != static_cast<int>(height))
-        NSLog("GL surface: %gx%g does not fit %s (%dx%d); using %dx%d, the largest of the same aspect", width,
-              height, bound, limit.width, limit.height, size.width, size.height);
+        NSLog("GL surface: %gx%g does not fit %s (%dx%d); using %dx%d, the largest of the same aspect", width, height,
+              bound, limit.width, limit.height, size.width, size.height);
     return size;
 }

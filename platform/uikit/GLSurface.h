@@ -65,8 +65,7 @@ public:
 
     // A surface of width x height (each at least 1), or of the largest size of that aspect
     // that the GL and the display allow. Null (with a log line) when no context can be made.
-    static std::unique_ptr<GLSurface> createWindow(CCEAGLView* owner, double width, double height,
-                                                   bool depthStencil);
+    static std::unique_ptr<GLSurface> createWindow(CCEAGLView* owner, double width, double height, bool depthStencil);
     static std::unique_ptr<GLSurface> createHeadless(double width, double height, bool depthStencil);
 
     virtual bool isHeadless() const = 0;

@@ -364,8 +364,7 @@ void GLSurfaceWindow::onCursorPos(GLFWwindow* window, double cx, double cy)
     delegate->handleTouchesMove(1, &id, &x, &y);
 }
 
-std::unique_ptr<GLSurface> GLSurface::createWindow(CCEAGLView* owner, double width, double height,
-                                                   bool depthStencil)
+std::unique_ptr<GLSurface> GLSurface::createWindow(CCEAGLView* owner, double width, double height, bool depthStencil)
 {
     return GLSurfaceWindow::create(owner, width, height, depthStencil);
 }

@@ -41,8 +41,9 @@ UIInterfaceOrientation launchOrientation(UIViewController* controller, float wid
     if (width != height || controller == nullptr)
         return orientationForSize(width, height);
     const bool legacy = NSStringFloatValue(UIDevice::currentDevice()->systemVersion()) < 6.0f;
-    for (UIInterfaceOrientation orientation : {UIInterfaceOrientationPortrait, UIInterfaceOrientationPortraitUpsideDown,
-                                               UIInterfaceOrientationLandscapeRight, UIInterfaceOrientationLandscapeLeft}) {
+    for (UIInterfaceOrientation orientation :
+         {UIInterfaceOrientationPortrait, UIInterfaceOrientationPortraitUpsideDown,
+          UIInterfaceOrientationLandscapeRight, UIInterfaceOrientationLandscapeLeft}) {
         if (legacy ? controller->shouldAutorotateToInterfaceOrientation(orientation)
                    : (controller->supportedInterfaceOrientations() & (NSUInteger{1} << orientation)) != 0)
             return orientation;

@@ -55,8 +55,8 @@ inline HostRun runCommand(const std::string& commandLine)
 // (an environment or a wrapper such as xvfb-run).
 inline std::string hostCommand(const std::vector<std::string>& args, const std::string& prefix = "")
 {
-    std::string command = "LANTERNFALL_WRITABLE_PATH=" + quoted(workPath("writable/")) + " " + prefix + " " +
-                          quoted(LANTERNFALL_PROGRAM);
+    std::string command =
+        "LANTERNFALL_WRITABLE_PATH=" + quoted(workPath("writable/")) + " " + prefix + " " + quoted(LANTERNFALL_PROGRAM);
     for (const std::string& arg : args)
         command += " " + quoted(arg);
     return command;

@@ -45,7 +45,8 @@ TEST(LanternfallScreen, ADesignSizeLargerThanAnyScreenRunsAtTheLargestSizeOfItsA
     int height = 0;
     ASSERT_TRUE(viewSize(run, &width, &height)) << run.output;
     EXPECT_LE(width, 20000);
-    EXPECT_LE(std::abs(width * 600 - height * 20000), 20000) << width << "x" << height << " is not of 20000x600's aspect";
+    EXPECT_LE(std::abs(width * 600 - height * 20000), 20000)
+        << width << "x" << height << " is not of 20000x600's aspect";
     Image image;
     ASSERT_TRUE(readPNG(shot, image)) << "the frame of the view must be saved:\n" << run.output;
     EXPECT_EQ(image.width, width);

@@ -387,18 +387,18 @@ TEST(SurfaceSizeTest, ASizeThatFitsIsKeptAndOneThatDoesNotKeepsItsAspect)
         {1136.9, 640.2, 16384, 16384, 1136, 640},  // whole pixels, as a view always took them
         {20000, 600, 16384, 16384, 16384, 491},    // 600 * 16384 / 20000 = 491.52
         {600, 20000, 16384, 16384, 491, 16384},
-        {20000, 600, 1280, 800, 1280, 38},          // 600 * 1280 / 20000 = 38.4
-        {3000, 3000, 1280, 800, 800, 800},          // the height is the bound
+        {20000, 600, 1280, 800, 1280, 38},  // 600 * 1280 / 20000 = 38.4
+        {3000, 3000, 1280, 800, 800, 800},  // the height is the bound
         {16385, 16385, 16384, 16384, 16384, 16384},
         {4294967295.0, 1, 16384, 16384, 16384, 1},  // never below a pixel a side
         {1, 4294967295.0, 16384, 16384, 1, 16384},
     };
     for (const Case& c : cases) {
         const GLSurfaceSize size = GLSurfaceFitSize(c.width, c.height, c.maxWidth, c.maxHeight);
-        EXPECT_EQ(size.width, c.expectedWidth) << c.width << "x" << c.height << " within " << c.maxWidth << "x"
-                                               << c.maxHeight;
-        EXPECT_EQ(size.height, c.expectedHeight) << c.width << "x" << c.height << " within " << c.maxWidth << "x"
-                                                 << c.maxHeight;
+        EXPECT_EQ(size.width, c.expectedWidth)
+            << c.width << "x" << c.height << " within " << c.maxWidth << "x" << c.maxHeight;
+        EXPECT_EQ(size.height, c.expectedHeight)
+            << c.width << "x" << c.height << " within " << c.maxWidth << "x" << c.maxHeight;
     }
 }
 
@@ -423,13 +423,8 @@ TEST_F(RenderTest, AViewLargerThanTheGLCanMakeRunsAtTheLargestSizeOfItsAspectAnd
     Director::getInstance()->setOpenGLView(view);
     view->setDesignResolutionSize(20000, 600, ResolutionPolicy::SHOW_ALL);
 
-    GLint renderbuffer = 0;
-    GLint texture = 0;
-    GLint viewport[2] = {0, 0};
-    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &texture);
-    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
-    const int limit = std::min({renderbuffer, texture, viewport[0], viewport[1]});
+    const GLSurfaceSize maxSize = GLSurfaceFramebuffer::maxSize();
+    const int limit = std::min(maxSize.width, maxSize.height);
     const int width = view->getEAGLView()->getWidth();
     const int height = view->getEAGLView()->getHeight();
     if (limit >= 20000) {
@@ -493,8 +488,9 @@ int liveShaders()
 TEST_F(RenderTest, AShaderProgramIsBuiltWithItsSlotsOrFailsSayingWhyAndLeavesNoShaderBehind)
 {
     ASSERT_NE(installHeadlessView(8, 8), nullptr);
-    const char* vertex = "attribute vec4 a_position; attribute vec4 a_color; varying lowp vec4 v_color;\n"
-                         "void main() { v_color = a_color; gl_Position = a_position; }\n";
+    const char* vertex =
+        "attribute vec4 a_position; attribute vec4 a_color; varying lowp vec4 v_color;\n"
+        "void main() { v_color = a_color; gl_Position = a_position; }\n";
     const char* fragment = "varying lowp vec4 v_color; void main() { gl_FragColor = v_color; }\n";
     const char* broken = "void main() { this is not GLSL }\n";
     // Compiles, but reads a varying the vertex shader never writes: the link fails.
@@ -558,7 +554,8 @@ TEST_F(RenderTest, AForgottenStateCacheSetsEveryStateAgainInsteadOfAssumingAFres
     for (GLuint slot : {1u, 2u}) {
         GLint enabled = 1;
         glGetVertexAttribiv(slot, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
-        EXPECT_EQ(enabled, 0) << "attribute " << slot << " must be turned off, though it was on before the cache forgot";
+        EXPECT_EQ(enabled, 0) << "attribute " << slot
+                              << " must be turned off, though it was on before the cache forgot";
     }
     texture->release();
 }

@@ -124,7 +124,7 @@ TEST_F(WindowSurfaceTest, AfterEveryResizeTheFrameShowsThePictureAndTheBarsOfThe
         // 400 x 200: scale 1, bars of 40 on the left and right.
         {"dragged wider", true, 400, 200, {{200, 100}, {41, 5}, {358, 195}}, {{10, 100}, {38, 5}, {362, 195}}},
         // 200 x 320, across the aspect: scale 0.625, a picture 125 high, bars of 97.5 above and below.
-        {"dragged across the aspect", true, 200, 320, {{100, 160}, {2, 100}, {197, 220}}, {{100, 20}, {100, 95}, {100, 224}}},
+        {"dragged across", true, 200, 320, {{100, 160}, {2, 100}, {197, 220}}, {{100, 20}, {100, 95}, {100, 224}}},
         {"dragged back", true, 320, 200, {{160, 100}, {1, 1}, {318, 198}}, {}},
         // 640 x 200: scale 1, bars of 160 on the left and right.
         {"resized by the app", false, 640, 200, {{320, 100}, {161, 5}}, {{150, 100}, {490, 100}}},
@@ -134,7 +134,8 @@ TEST_F(WindowSurfaceTest, AfterEveryResizeTheFrameShowsThePictureAndTheBarsOfThe
             glfwSetWindowSize(glfwGetCurrentContext(), step.width, step.height);
         else
             eaglview->setFrameSize(step.width, step.height);
-        ASSERT_TRUE(waitForSize(eaglview, step.width, step.height)) << step.what << ": the window never took its new size";
+        ASSERT_TRUE(waitForSize(eaglview, step.width, step.height))
+            << step.what << ": the window never took its new size";
         Director::getInstance()->mainLoop();
         const std::vector<unsigned char> pixels = eaglview->readPixels();
         ASSERT_EQ(pixels.size(), static_cast<size_t>(step.width) * step.height * 4) << step.what;

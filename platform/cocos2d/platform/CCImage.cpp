@@ -130,9 +130,7 @@ void writeToSink(png_structp png, png_bytep data, png_size_t length)
     }
 }
 
-void flushSink(png_structp)
-{
-}
+void flushSink(png_structp) {}
 
 // Kept apart from the caller so that nothing with a destructor lives in the frame that longjmp leaves.
 bool encodePng(WriteSink* sink, const unsigned char* data, int width, int height)
@@ -253,8 +251,8 @@ bool Image::saveRGBA8888ToFile(const unsigned char* data, int width, int height,
     std::string temporary = folder + "/." + name.substr(0, 200) + ".XXXXXX";
     const int fd = ::mkstemp(&temporary[0]);
     if (fd < 0) {
-        log("cocos2d: Image: cannot write \"%s\": cannot make a new file in \"%s\": %s", path.c_str(),
-            folder.c_str(), std::strerror(errno));
+        log("cocos2d: Image: cannot write \"%s\": cannot make a new file in \"%s\": %s", path.c_str(), folder.c_str(),
+            std::strerror(errno));
         return false;
     }
     // The permissions of the file replaced, or those of any new file.
