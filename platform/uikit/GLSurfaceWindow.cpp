@@ -64,8 +64,8 @@ std::unique_ptr<GLSurface> GLSurfaceWindow::create(CCEAGLView* owner, double wid
     // The window opens hidden at a size the display takes, and is shown once its size
     // is one the GL can also make.
     const GLSurfaceSize display = displaySize();
-    GLSurfaceSize size = GLSurfaceFitSize(width, height, display.width > 0 ? display.width : INT_MAX,
-                                          display.height > 0 ? display.height : INT_MAX);
+    const GLSurfaceSize size = GLSurfaceFitSize(width, height, display.width > 0 ? display.width : INT_MAX,
+                                                display.height > 0 ? display.height : INT_MAX);
 
     // EGL first (what Mesa offers under Xvfb), then the native context API.
     const int contextApis[] = {GLFW_EGL_CONTEXT_API, GLFW_NATIVE_CONTEXT_API};
