@@ -141,6 +141,7 @@ bool applyOptions(const Options& options)
     CCEAGLView::setPreferredBackend(options.headless ? CCEAGLView::Backend::Headless
                                                      : CCEAGLView::Backend::Automatic);
     UIScreen::mainScreen()->setBoundsProvider(screenBoundsFromLaunchConfig);
+    CCEAGLView::setTitleProvider([] { return LaunchConfig::getInstance()->getViewName(); });
     if (!options.systemVersion.empty())
         UIDevice::currentDevice()->setSystemVersion(options.systemVersion);
     if (options.hasLoginToken)

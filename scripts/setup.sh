@@ -11,7 +11,7 @@ PACKAGES=(
   libegl-mesa0 libgl1-mesa-dri
   libpng-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth
+  xvfb xauth x11-utils
   clang libclang-rt-14-dev
 )
 

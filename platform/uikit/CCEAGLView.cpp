@@ -1,5 +1,6 @@
 #include "CCEAGLView.h"
 
+#include <cmath>
 #include <cstdlib>
 
 #include "GLSurface.h"
@@ -11,6 +12,7 @@ const char* const kEAGLColorFormatRGB565 = "EAGLColorFormatRGB565";
 namespace {
 
 CCEAGLView::Backend s_preferredBackend = CCEAGLView::Backend::Automatic;
+std::function<std::string()> s_titleProvider;
 CCEAGLView* s_currentView = nullptr;
 uint64_t s_lastContextSerial = 0;
 
@@ -43,10 +45,10 @@ uint64_t CCEAGLView::getCurrentContextSerial()
     return s_currentView ? s_currentView->_contextSerial : 0;
 }
 
-namespace {
-// Larger than any screen or GL render target this view is made for.
-constexpr int kMaxViewSide = 16384;
-}  // namespace
+void CCEAGLView::setTitleProvider(std::function<std::string()> provider)
+{
+    s_titleProvider = std::move(provider);
+}
 
 CCEAGLView::CCEAGLView() = default;
 
@@ -61,20 +63,19 @@ CCEAGLView* CCEAGLView::viewWithFrame(CGRect frame, const char* pixelFormat, uns
     (void)multiSampling;
     (void)numberOfSamples;
 
-    // Sizes are checked as floats first: a float outside int's range has no int value.
-    const float maxSide = static_cast<float>(kMaxViewSide);
-    if (!(frame.size.width >= 1.0f && frame.size.width <= maxSide && frame.size.height >= 1.0f &&
-          frame.size.height <= maxSide)) {
-        NSLog("CCEAGLView: cannot make a view of %gx%g pixels", static_cast<double>(frame.size.width),
-              static_cast<double>(frame.size.height));
+    // Any finite size of at least a pixel a side is taken; the surface fits it to what it can make.
+    const double width = frame.size.width;
+    const double height = frame.size.height;
+    if (!(width >= 1.0 && height >= 1.0 && std::isfinite(width) && std::isfinite(height))) {
+        NSLog("CCEAGLView: cannot make a view of %gx%g pixels", width, height);
         return nullptr;
     }
-    const int width = static_cast<int>(frame.size.width);
-    const int height = static_cast<int>(frame.size.height);
     const bool depthStencil = depthFormat != 0;
 
     CCEAGLView* view = new CCEAGLView();
     view->setFrame(frame);
+    if (s_titleProvider)
+        view->_title = s_titleProvider();
     const Backend backend = s_preferredBackend;
     if (backend == Backend::Window || (backend == Backend::Automatic && displayAvailable()))
         view->_surface = GLSurface::createWindow(view, width, height, depthStencil);
@@ -122,6 +123,7 @@ bool CCEAGLView::isHeadless() const
 
 void CCEAGLView::setTitle(const std::string& title)
 {
+    _title = title;
     if (_surface)
         _surface->setTitle(title);
 }
@@ -131,9 +133,17 @@ void CCEAGLView::setFrameSize(int width, int height)
     if (!_surface || width <= 0 || height <= 0)
         return;
     if (_surface->resize(width, height)) {
-        s_currentView = this;
+        surfaceDidRecreateBuffers();
         setFrame(CGRectMake(_frame.origin.x, _frame.origin.y, static_cast<float>(width), static_cast<float>(height)));
     }
+}
+
+void CCEAGLView::surfaceDidRecreateBuffers()
+{
+    // The surface made its context current to do it.
+    s_currentView = this;
+    if (_touchDelegate)
+        _touchDelegate->eaglViewDidRecreateBuffers(this);
 }
 
 bool CCEAGLView::makeCurrent()

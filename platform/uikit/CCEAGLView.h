@@ -30,6 +30,9 @@ public:
     virtual void handleTouchesEnd(int num, intptr_t ids[], float xs[], float ys[]) = 0;
     // The view is being destroyed (its context still current): drop every use of it.
     virtual void eaglViewWillBeDestroyed(CCEAGLView*) {}
+    // The view made its buffers anew (a resize), binding GL objects of its own on the way
+    // (its context current): whatever GL state the delegate remembers no longer holds.
+    virtual void eaglViewDidRecreateBuffers(CCEAGLView*) {}
 };
 
 class GLSurface;  // one back end: window or headless
@@ -42,8 +45,10 @@ public:
     static void setPreferredBackend(Backend backend);
     static Backend getPreferredBackend();
 
-    // A view of the frame's size with its own current GL context; null (with a log line)
-    // when no context can be made. depthFormat 0 means no depth buffer.
+    // A view with its own current GL context whose render target has the frame's size, or,
+    // when the GL or the display cannot take that, the largest size of the same aspect that
+    // they take (the log says so). Null (with a log line) when the frame has a side below 1
+    // pixel or no context can be made. depthFormat 0 means no depth buffer.
     static CCEAGLView* viewWithFrame(CGRect frame, const char* pixelFormat, unsigned int depthFormat,
                                      bool preserveBackbuffer, void* sharegroup, bool multiSampling,
                                      unsigned int numberOfSamples);
@@ -55,9 +60,16 @@ public:
     int getWidth() const;
     int getHeight() const;
     bool isHeadless() const;
+    // The window's title (kept, and unused, headless).
     void setTitle(const std::string& title);
-    // Resizes the render target (a window is resized too).
+    const std::string& getTitle() const { return _title; }
+    // Where new views take their title from (a window shows it); none gives an empty title.
+    static void setTitleProvider(std::function<std::string()> provider);
+    // Resizes the render target (a window is resized too), within the same bounds as a new view.
     void setFrameSize(int width, int height);
+    // Called by the surface each time it has made its buffers anew outside setFrameSize
+    // (a window resized by its user); tells the touch delegate.
+    void surfaceDidRecreateBuffers();
 
     // Makes this view's context current; false when it cannot.
     bool makeCurrent();
@@ -98,6 +110,7 @@ private:
     std::unique_ptr<GLSurface> _surface;
     CCEAGLViewTouchDelegate* _touchDelegate = nullptr;
     Listener _listener;
+    std::string _title;
     bool _multipleTouchEnabled = false;
     uint64_t _presentedFrames = 0;
     uint64_t _contextSerial = 0;

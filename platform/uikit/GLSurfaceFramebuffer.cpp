@@ -1,6 +1,7 @@
 #include "GLSurface.h"
 
-#include <cstring>
+#include <algorithm>
+#include <new>
 
 #include "NSLog.h"
 
@@ -104,17 +105,37 @@ std::vector<unsigned char> GLSurfaceFramebuffer::readPixels() const
     if (_framebuffer == 0)
         return pixels;
     const size_t rowBytes = static_cast<size_t>(_width) * 4;
-    std::vector<unsigned char> bottomUp(rowBytes * static_cast<size_t>(_height));
+    try {
+        pixels.resize(rowBytes * static_cast<size_t>(_height));
+    } catch (const std::bad_alloc&) {
+        NSLog("GL surface: no memory to read back a %dx%d frame (%zu bytes)", _width, _height,
+              rowBytes * static_cast<size_t>(_height));
+        return {};
+    }
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     bind();
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, _width, _height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    glReadPixels(0, 0, _width, _height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
     // GL reads bottom row first; callers want the top row first.
-    pixels.resize(bottomUp.size());
-    for (int y = 0; y < _height; ++y)
-        std::memcpy(pixels.data() + static_cast<size_t>(y) * rowBytes,
-                    bottomUp.data() + static_cast<size_t>(_height - 1 - y) * rowBytes, rowBytes);
+    for (int top = 0, bottom = _height - 1; top < bottom; ++top, --bottom)
+        std::swap_ranges(pixels.begin() + static_cast<std::ptrdiff_t>(rowBytes * top),
+                         pixels.begin() + static_cast<std::ptrdiff_t>(rowBytes * (top + 1)),
+                         pixels.begin() + static_cast<std::ptrdiff_t>(rowBytes * bottom));
     return pixels;
+}
+
+GLSurfaceSize GLSurfaceFramebuffer::maxSize()
+{
+    GLint renderbuffer = 0;
+    GLint texture = 0;
+    GLint viewport[2] = {0, 0};
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &texture);
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+    GLSurfaceSize size;
+    size.width = std::min({renderbuffer, texture, viewport[0]});
+    size.height = std::min({renderbuffer, texture, viewport[1]});
+    return size;
 }

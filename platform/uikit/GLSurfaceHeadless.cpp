@@ -60,7 +60,7 @@ bool chooseConfig(EGLDisplay display, EGLConfig* config)
 
 }  // namespace
 
-std::unique_ptr<GLSurface> GLSurfaceHeadless::create(int width, int height, bool depthStencil)
+std::unique_ptr<GLSurface> GLSurfaceHeadless::create(double width, double height, bool depthStencil)
 {
     EGLDisplay display = surfacelessDisplay();
     if (display == EGL_NO_DISPLAY)
@@ -88,7 +88,8 @@ std::unique_ptr<GLSurface> GLSurfaceHeadless::create(int width, int height, bool
         NSLog("GL surface: cannot make the headless context current (0x%x)", eglGetError());
         return nullptr;
     }
-    if (!surface->_framebuffer.create(width, height, depthStencil, false))
+    const GLSurfaceSize size = GLSurfaceFramebuffer::chooseSize(width, height);
+    if (!surface->_framebuffer.create(size.width, size.height, depthStencil, false))
         return nullptr;
     return surface;
 }
@@ -123,7 +124,8 @@ bool GLSurfaceHeadless::resize(int width, int height)
 {
     if (!makeCurrent())
         return false;
-    return _framebuffer.create(width, height, _depthStencil, false);
+    const GLSurfaceSize size = GLSurfaceFramebuffer::chooseSize(width, height);
+    return _framebuffer.create(size.width, size.height, _depthStencil, false);
 }
 
 std::vector<unsigned char> GLSurfaceHeadless::readPixels()
@@ -133,7 +135,7 @@ std::vector<unsigned char> GLSurfaceHeadless::readPixels()
     return _framebuffer.readPixels();
 }
 
-std::unique_ptr<GLSurface> GLSurface::createHeadless(int width, int height, bool depthStencil)
+std::unique_ptr<GLSurface> GLSurface::createHeadless(double width, double height, bool depthStencil)
 {
     return GLSurfaceHeadless::create(width, height, depthStencil);
 }

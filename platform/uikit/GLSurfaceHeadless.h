@@ -9,7 +9,7 @@
 class GLSurfaceHeadless : public GLSurface {
 public:
     ~GLSurfaceHeadless() override;
-    static std::unique_ptr<GLSurface> create(int width, int height, bool depthStencil);
+    static std::unique_ptr<GLSurface> create(double width, double height, bool depthStencil);
 
     bool isHeadless() const override { return true; }
     bool makeCurrent() override;

@@ -1,11 +1,14 @@
 #include "GLSurfaceWindow.h"
 
+#include <climits>
 #include <cstdlib>
+#include <string>
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
 #include "CCEAGLView.h"
+#include "GLShaderProgram.h"
 #include "NSLog.h"
 
 namespace {
@@ -30,18 +33,22 @@ bool ensureGlfw()
     return true;
 }
 
-GLuint compile(GLenum type, const char* source)
+// The room a window has on the primary display (its work area), or 0 x 0 when unknown.
+GLSurfaceSize displaySize()
 {
-    GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok != GL_TRUE) {
-        glDeleteShader(shader);
-        return 0;
+    GLSurfaceSize size;
+    GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+    if (monitor == nullptr)
+        return size;
+    int x = 0;
+    int y = 0;
+    glfwGetMonitorWorkarea(monitor, &x, &y, &size.width, &size.height);
+    if (size.width <= 0 || size.height <= 0) {
+        const GLFWvidmode* mode = glfwGetVideoMode(monitor);
+        size.width = mode ? mode->width : 0;
+        size.height = mode ? mode->height : 0;
     }
-    return shader;
+    return size;
 }
 
 // Slot of the presenter's one attribute; set before linking, restored after use.
@@ -49,10 +56,16 @@ constexpr GLuint kPresentAttrib = 0;
 
 }  // namespace
 
-std::unique_ptr<GLSurface> GLSurfaceWindow::create(CCEAGLView* owner, int width, int height, bool depthStencil)
+std::unique_ptr<GLSurface> GLSurfaceWindow::create(CCEAGLView* owner, double width, double height, bool depthStencil)
 {
-    if (width <= 0 || height <= 0 || !ensureGlfw())
+    if (!(width >= 1.0 && height >= 1.0) || !ensureGlfw())
         return nullptr;
+
+    // The window opens hidden at a size the display takes, and is shown once its size
+    // is one the GL can also make.
+    const GLSurfaceSize display = displaySize();
+    const GLSurfaceSize size = GLSurfaceFitSize(width, height, display.width > 0 ? display.width : INT_MAX,
+                                                display.height > 0 ? display.height : INT_MAX);
 
     // EGL first (what Mesa offers under Xvfb), then the native context API.
     const int contextApis[] = {GLFW_EGL_CONTEXT_API, GLFW_NATIVE_CONTEXT_API};
@@ -65,12 +78,13 @@ std::unique_ptr<GLSurface> GLSurfaceWindow::create(CCEAGLView* owner, int width,
         glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
         glfwWindowHint(GLFW_DEPTH_BITS, 0);
         glfwWindowHint(GLFW_STENCIL_BITS, 0);
-        window = glfwCreateWindow(width, height, "", nullptr, nullptr);
+        glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+        window = glfwCreateWindow(size.width, size.height, owner->getTitle().c_str(), nullptr, nullptr);
         if (window)
             break;
     }
     if (window == nullptr) {
-        NSLog("GL surface: cannot open a %dx%d window with an OpenGL ES 2.0 context", width, height);
+        NSLog("GL surface: cannot open a %dx%d window with an OpenGL ES 2.0 context", size.width, size.height);
         return nullptr;
     }
 
@@ -82,15 +96,14 @@ std::unique_ptr<GLSurface> GLSurfaceWindow::create(CCEAGLView* owner, int width,
     glfwMakeContextCurrent(window);
     glfwSwapInterval(0);  // the run loop paces the frames
 
-    int fbWidth = width;
-    int fbHeight = height;
-    glfwGetFramebufferSize(window, &fbWidth, &fbHeight);
-    if (!surface->buildPresenter() ||
-        !surface->_framebuffer.create(fbWidth > 0 ? fbWidth : width, fbHeight > 0 ? fbHeight : height,
-                                      depthStencil, true)) {
+    const GLSurfaceSize chosen = GLSurfaceFramebuffer::chooseSize(width, height, &display);
+    if (chosen.width != size.width || chosen.height != size.height)
+        glfwSetWindowSize(window, chosen.width, chosen.height);
+    if (!surface->buildPresenter() || !surface->createFramebuffer()) {
         NSLog("GL surface: cannot set up the window's framebuffer");
         return nullptr;
     }
+    glfwShowWindow(window);
 
     glfwSetWindowFocusCallback(window, onFocus);
     glfwSetWindowIconifyCallback(window, onIconify);
@@ -127,21 +140,12 @@ bool GLSurfaceWindow::buildPresenter()
         "varying mediump vec2 v_texCoord;\n"
         "uniform sampler2D u_frame;\n"
         "void main() { gl_FragColor = texture2D(u_frame, v_texCoord); }\n";
-    GLuint vs = compile(GL_VERTEX_SHADER, vertex);
-    GLuint fs = compile(GL_FRAGMENT_SHADER, fragment);
-    if (vs == 0 || fs == 0)
+    std::string error;
+    _presentProgram = GLShaderProgram::build(vertex, fragment, {{kPresentAttrib, "a_position"}}, &error);
+    if (_presentProgram == 0) {
+        NSLog("GL surface: the window's presenter: %s", error.c_str());
         return false;
-    _presentProgram = glCreateProgram();
-    glAttachShader(_presentProgram, vs);
-    glAttachShader(_presentProgram, fs);
-    glBindAttribLocation(_presentProgram, kPresentAttrib, "a_position");
-    glLinkProgram(_presentProgram);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = GL_FALSE;
-    glGetProgramiv(_presentProgram, GL_LINK_STATUS, &ok);
-    if (ok != GL_TRUE)
-        return false;
+    }
     // The sampler reads texture unit 0 for the program's whole life: set once, not per frame.
     glUseProgram(_presentProgram);
     glUniform1i(glGetUniformLocation(_presentProgram, "u_frame"), 0);
@@ -224,9 +228,20 @@ bool GLSurfaceWindow::resize(int width, int height)
 {
     if (width <= 0 || height <= 0)
         return false;
-    glfwSetWindowSize(_window, width, height);
-    int fbWidth = width;
-    int fbHeight = height;
+    makeCurrent();
+    const GLSurfaceSize display = displaySize();
+    const GLSurfaceSize size = GLSurfaceFramebuffer::chooseSize(width, height, &display);
+    glfwSetWindowSize(_window, size.width, size.height);
+    return createFramebuffer();
+}
+
+bool GLSurfaceWindow::createFramebuffer()
+{
+    int width = 0;
+    int height = 0;
+    glfwGetWindowSize(_window, &width, &height);
+    int fbWidth = 0;
+    int fbHeight = 0;
     glfwGetFramebufferSize(_window, &fbWidth, &fbHeight);
     makeCurrent();
     return _framebuffer.create(fbWidth > 0 ? fbWidth : width, fbHeight > 0 ? fbHeight : height, _depthStencil,
@@ -257,6 +272,7 @@ void GLSurfaceWindow::onFramebufferResized(int width, int height)
     if (width != _framebuffer.width() || height != _framebuffer.height()) {
         makeCurrent();
         _framebuffer.create(width, height, _depthStencil, true);
+        _owner->surfaceDidRecreateBuffers();
     }
     if (_owner->getListener().resized)
         _owner->getListener().resized(width, height);
@@ -348,7 +364,7 @@ void GLSurfaceWindow::onCursorPos(GLFWwindow* window, double cx, double cy)
     delegate->handleTouchesMove(1, &id, &x, &y);
 }
 
-std::unique_ptr<GLSurface> GLSurface::createWindow(CCEAGLView* owner, int width, int height, bool depthStencil)
+std::unique_ptr<GLSurface> GLSurface::createWindow(CCEAGLView* owner, double width, double height, bool depthStencil)
 {
     return GLSurfaceWindow::create(owner, width, height, depthStencil);
 }

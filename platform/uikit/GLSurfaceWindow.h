@@ -11,7 +11,7 @@ struct GLFWwindow;
 class GLSurfaceWindow : public GLSurface {
 public:
     ~GLSurfaceWindow() override;
-    static std::unique_ptr<GLSurface> create(CCEAGLView* owner, int width, int height, bool depthStencil);
+    static std::unique_ptr<GLSurface> create(CCEAGLView* owner, double width, double height, bool depthStencil);
 
     bool isHeadless() const override { return false; }
     bool makeCurrent() override;
@@ -27,6 +27,8 @@ public:
 private:
     GLSurfaceWindow() = default;
     bool buildPresenter();
+    // Makes the framebuffer anew at the window's framebuffer size.
+    bool createFramebuffer();
     void onFramebufferResized(int width, int height);
     // A cursor position in window coordinates as a touch point in render-target pixels.
     void touchPoint(double cx, double cy, float* x, float* y) const;

@@ -34,6 +34,23 @@ UIInterfaceOrientation orientationForSize(float width, float height)
     return width > height ? UIInterfaceOrientationLandscapeRight : UIInterfaceOrientationPortrait;
 }
 
+// A square window has no shape to go by: the app starts in the first orientation its
+// controller supports, as the phone launches an app in one of its supported orientations.
+UIInterfaceOrientation launchOrientation(UIViewController* controller, float width, float height)
+{
+    if (width != height || controller == nullptr)
+        return orientationForSize(width, height);
+    const bool legacy = NSStringFloatValue(UIDevice::currentDevice()->systemVersion()) < 6.0f;
+    for (UIInterfaceOrientation orientation :
+         {UIInterfaceOrientationPortrait, UIInterfaceOrientationPortraitUpsideDown,
+          UIInterfaceOrientationLandscapeRight, UIInterfaceOrientationLandscapeLeft}) {
+        if (legacy ? controller->shouldAutorotateToInterfaceOrientation(orientation)
+                   : (controller->supportedInterfaceOrientations() & (NSUInteger{1} << orientation)) != 0)
+            return orientation;
+    }
+    return orientationForSize(width, height);
+}
+
 }  // namespace
 
 void UIApplicationRegisterDelegateClass(const std::string& name, std::function<UIApplicationDelegate*()> factory)
@@ -75,8 +92,9 @@ void UIApplication::launch()
 
     if (_keyWindow) {
         const CGRect bounds = _keyWindow->bounds();
-        _orientation = orientationForSize(bounds.size.width, bounds.size.height);
-        if (UIViewController* controller = _keyWindow->rotatingViewController())
+        UIViewController* controller = _keyWindow->rotatingViewController();
+        _orientation = launchOrientation(controller, bounds.size.width, bounds.size.height);
+        if (controller)
             controller->setInterfaceOrientation(_orientation);
     }
     connectViews();

@@ -1,7 +1,6 @@
 // Runs the real lanternfall program on fixture games and checks what a user
 // sees: its output lines, its exit code and the frames it writes.
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,87 +8,10 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <png.h>
+
+#include "E2ESupport.h"
 
 namespace {
-
-struct HostRun {
-    int exitCode = -1;
-    std::string output;  // stdout and stderr together
-};
-
-std::string quoted(const std::string& text)
-{
-    std::string out = "'";
-    for (char c : text) {
-        if (c == '\'')
-            out += "'\\''";
-        else
-            out += c;
-    }
-    return out + "'";
-}
-
-std::string workPath(const std::string& name)
-{
-    mkdir(E2E_WORK_DIR, 0755);
-    return std::string(E2E_WORK_DIR) + "/" + name;
-}
-
-// `prefix` goes before the program (an environment or a wrapper such as xvfb-run).
-HostRun runHost(const std::vector<std::string>& args, const std::string& prefix = "")
-{
-    std::string command = "LANTERNFALL_WRITABLE_PATH=" + quoted(workPath("writable/")) + " " + prefix + " " +
-                          quoted(LANTERNFALL_PROGRAM);
-    for (const std::string& arg : args)
-        command += " " + quoted(arg);
-    command += " 2>&1";
-    HostRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return run;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        run.output.append(buffer, n);
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
-
-bool hasLine(const HostRun& run, const std::string& line)
-{
-    return ("\n" + run.output).find("\n" + line + "\n") != std::string::npos;
-}
-
-bool contains(const HostRun& run, const std::string& part)
-{
-    return run.output.find(part) != std::string::npos;
-}
-
-struct Image {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> rgba;
-    bool lit(int x, int y) const
-    {
-        const unsigned char* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
-        return p[0] + p[1] + p[2] > 60;
-    }
-};
-
-bool readPNG(const std::string& path, Image& image)
-{
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&png, path.c_str()))
-        return false;
-    png.format = PNG_FORMAT_RGBA;
-    image.width = static_cast<int>(png.width);
-    image.height = static_cast<int>(png.height);
-    image.rgba.resize(PNG_IMAGE_SIZE(png));
-    return png_image_finish_read(&png, nullptr, image.rgba.data(), 0, nullptr) != 0;
-}
 
 // Lit pixels in each of `bands` horizontal bands, top band first.
 std::vector<int> litPixelsPerBand(const Image& image, int bands)
@@ -101,11 +23,6 @@ std::vector<int> litPixelsPerBand(const Image& image, int bands)
             counts[band] += image.lit(x, y) ? 1 : 0;
     }
     return counts;
-}
-
-std::string fixture(const char* name)
-{
-    return std::string(E2E_SOURCE_FIXTURES) + "/" + name;
 }
 
 TEST(LanternfallE2E, ALoginRoundTripReachesLuaWithTheTokenUnchanged)

@@ -1,12 +1,30 @@
 // The GL path, headless: views and the show-all fit, drawing through the
 // director and renderer into the EGL framebuffer, textures and the texture cache.
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <sys/sysmacros.h>
+
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+#include <png.h>
 
 #include "2d/CCNode.h"
 #include "2d/CCScene.h"
 #include "EngineTestSupport.h"
+#include "GLShaderProgram.h"
+#include "GLSurface.h"
+#include "NSLog.h"
+#include "QuadNode.h"
 #include "platform/CCFileUtils.h"
 #include "platform/CCImage.h"
 #include "renderer/CCCustomCommand.h"
@@ -21,78 +39,6 @@ USING_NS_CC;
 namespace {
 
 using RenderTest = EngineTest;
-
-struct Pixel {
-    int r, g, b, a;
-};
-
-Pixel pixelAt(const std::vector<unsigned char>& rgba, int width, int x, int yFromTop)
-{
-    const size_t i = (static_cast<size_t>(yFromTop) * width + x) * 4;
-    return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
-}
-
-// A node whose draw queues one command that fills its content rectangle with one
-// colour, through the engine's position-colour program, or samples a texture.
-class QuadNode : public Node {
-public:
-    static QuadNode* create(const Color4B& colour, const Size& size, Texture2D* texture = nullptr)
-    {
-        auto* node = new QuadNode();
-        node->_colour = colour;
-        node->_texture = texture;
-        node->setContentSize(size);
-        const char* program =
-            texture ? GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR : GLProgram::SHADER_NAME_POSITION_COLOR;
-        node->setGLProgramState(GLProgramState::getOrCreateWithGLProgramName(program));
-        node->autorelease();
-        return node;
-    }
-
-    void draw(Renderer* renderer, const Mat4& transform, uint32_t) override
-    {
-        _command.init(_globalZOrder);
-        _command.func = [this, transform] { onDraw(transform); };
-        renderer->addCommand(&_command);
-    }
-
-private:
-    void onDraw(const Mat4& transform)
-    {
-        GLProgram* program = getGLProgram();
-        ASSERT_NE(program, nullptr);
-        program->use();
-        program->setUniformsForBuiltins(transform);
-        const float w = _contentSize.width;
-        const float h = _contentSize.height;
-        const GLfloat vertices[] = {0, 0, w, 0, 0, h, w, h};
-        const GLfloat texCoords[] = {0, 1, 1, 1, 0, 0, 1, 0};
-        GLubyte colours[16];
-        for (int i = 0; i < 4; ++i) {
-            colours[i * 4] = _colour.r;
-            colours[i * 4 + 1] = _colour.g;
-            colours[i * 4 + 2] = _colour.b;
-            colours[i * 4 + 3] = _colour.a;
-        }
-        GL::blendFunc(BlendFunc::DISABLE.src, BlendFunc::DISABLE.dst);
-        if (_texture) {
-            GL::enableVertexAttribs(VERTEX_ATTRIB_FLAG_POS_COLOR_TEX);
-            GL::bindTexture2D(_texture->getName());
-            glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, 0, texCoords);
-        } else {
-            GL::enableVertexAttribs(VERTEX_ATTRIB_FLAG_POSITION | VERTEX_ATTRIB_FLAG_COLOR);
-        }
-        glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 2, GL_FLOAT, GL_FALSE, 0, vertices);
-        glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, 0, colours);
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-        Director::getInstance()->getRenderer()->addDrawnBatches(1);
-        Director::getInstance()->getRenderer()->addDrawnVertices(4);
-    }
-
-    Color4B _colour;
-    Texture2D* _texture = nullptr;
-    CustomCommand _command;
-};
 
 TEST_F(RenderTest, ShowAllFitsTheDesignAreaWithBarsOnOneAxis)
 {
@@ -380,6 +326,436 @@ TEST_F(WrappedViewTest, ViewMadeByTheShellGivesItsSizeAndMayGoFirst)
     EXPECT_EQ(view->getEAGLView(), nullptr);
     Director::getInstance()->mainLoop();  // no GL and no crash
     EXPECT_FALSE(view->saveFrameToPNG("/nonexistent/never.png"));
+}
+
+}  // namespace
+
+namespace {
+
+// A fresh folder of the test's own under the system's temporary folder; removed with all in it.
+class TemporaryFolder {
+public:
+    TemporaryFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "lanternfall-render-XXXXXX").string();
+        if (mkdtemp(&pattern[0]) != nullptr)
+            _path = pattern;
+    }
+    ~TemporaryFolder()
+    {
+        std::error_code ignored;
+        if (!_path.empty())
+            std::filesystem::remove_all(_path, ignored);
+    }
+    std::string operator/(const std::string& name) const { return (_path / name).string(); }
+    const std::filesystem::path& path() const { return _path; }
+    // The names in the folder, sorted.
+    std::vector<std::string> names() const
+    {
+        std::vector<std::string> list;
+        for (const auto& entry : std::filesystem::directory_iterator(_path))
+            list.push_back(entry.path().filename().string());
+        std::sort(list.begin(), list.end());
+        return list;
+    }
+
+private:
+    std::filesystem::path _path;
+};
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+TEST(SurfaceSizeTest, ASizeThatFitsIsKeptAndOneThatDoesNotKeepsItsAspect)
+{
+    struct Case {
+        double width, height;
+        int maxWidth, maxHeight;
+        int expectedWidth, expectedHeight;
+    };
+    const Case cases[] = {
+        {1136, 640, 16384, 16384, 1136, 640},
+        {16384, 16384, 16384, 16384, 16384, 16384},
+        {1136.9, 640.2, 16384, 16384, 1136, 640},  // whole pixels, as a view always took them
+        {20000, 600, 16384, 16384, 16384, 491},    // 600 * 16384 / 20000 = 491.52
+        {600, 20000, 16384, 16384, 491, 16384},
+        {20000, 600, 1280, 800, 1280, 38},  // 600 * 1280 / 20000 = 38.4
+        {3000, 3000, 1280, 800, 800, 800},  // the height is the bound
+        {16385, 16385, 16384, 16384, 16384, 16384},
+        {4294967295.0, 1, 16384, 16384, 16384, 1},  // never below a pixel a side
+        {1, 4294967295.0, 16384, 16384, 1, 16384},
+    };
+    for (const Case& c : cases) {
+        const GLSurfaceSize size = GLSurfaceFitSize(c.width, c.height, c.maxWidth, c.maxHeight);
+        EXPECT_EQ(size.width, c.expectedWidth)
+            << c.width << "x" << c.height << " within " << c.maxWidth << "x" << c.maxHeight;
+        EXPECT_EQ(size.height, c.expectedHeight)
+            << c.width << "x" << c.height << " within " << c.maxWidth << "x" << c.maxHeight;
+    }
+}
+
+// Records the platform's log lines (NSLog) with the engine's while it lives.
+class PlatformLogRecorder {
+public:
+    explicit PlatformLogRecorder(std::vector<std::string>* lines)
+    {
+        NSLogSetSink([lines](const std::string& line) { lines->push_back(line); });
+    }
+    ~PlatformLogRecorder() { NSLogSetSink({}); }
+};
+
+TEST_F(RenderTest, AViewLargerThanTheGLCanMakeRunsAtTheLargestSizeOfItsAspectAndFitsTheDesignIntoIt)
+{
+    recordLog();
+    PlatformLogRecorder platformLog(&logLines);
+    CCEAGLView::setPreferredBackend(CCEAGLView::Backend::Headless);
+    GLView* view = GLView::createWithRect("wide", Rect(0, 0, 20000, 600), 1.0f);
+    CCEAGLView::setPreferredBackend(CCEAGLView::Backend::Automatic);
+    ASSERT_NE(view, nullptr) << "a 20000x600 view must be made, at a size the GL takes";
+    Director::getInstance()->setOpenGLView(view);
+    view->setDesignResolutionSize(20000, 600, ResolutionPolicy::SHOW_ALL);
+
+    const GLSurfaceSize maxSize = GLSurfaceFramebuffer::maxSize();
+    const int limit = std::min(maxSize.width, maxSize.height);
+    const int width = view->getEAGLView()->getWidth();
+    const int height = view->getEAGLView()->getHeight();
+    if (limit >= 20000) {
+        EXPECT_EQ(width, 20000) << "a size the GL can make must be kept";
+        EXPECT_EQ(height, 600);
+    } else {
+        EXPECT_EQ(width, limit) << "the largest width the GL takes";
+        EXPECT_EQ(height, 600 * limit / 20000) << "the height that keeps the aspect, in whole pixels";
+        EXPECT_TRUE(logContains("20000x600 does not fit")) << "the log must say the view was made smaller";
+    }
+    EXPECT_EQ(Director::getInstance()->getWinSize(), Size(20000, 600)) << "scripts must see the configured size";
+
+    // Red over the whole design area, blue over its last 1000 units.
+    Scene* scene = Scene::create();
+    scene->addChild(QuadNode::create(Color4B(255, 0, 0, 255), Size(19000, 600)));
+    QuadNode* end = QuadNode::create(Color4B(0, 0, 255, 255), Size(1000, 600));
+    end->setPosition(19000, 0);
+    scene->addChild(end);
+    Director::getInstance()->runWithScene(scene);
+    Director::getInstance()->mainLoop();
+
+    const std::vector<unsigned char> pixels = view->getEAGLView()->readPixels();
+    ASSERT_EQ(pixels.size(), static_cast<size_t>(width) * height * 4);
+    // Show-all: the smaller scale, the picture centred; here the height is the bound.
+    const float scale = std::min(width / 20000.0f, height / 600.0f);
+    const int left = static_cast<int>((width - 20000 * scale) / 2);
+    const int right = left + static_cast<int>(20000 * scale);
+    const Pixel red{255, 0, 0, 255};
+    const Pixel blue{0, 0, 255, 255};
+    const Pixel black{0, 0, 0, 255};
+    EXPECT_EQ(pixelAt(pixels, width, left + 2, height / 2), red) << "the start of the design area";
+    EXPECT_EQ(pixelAt(pixels, width, width / 2, 1), red) << "the middle, top row";
+    EXPECT_EQ(pixelAt(pixels, width, right - 2, height - 2), blue) << "the end of the design area";
+    EXPECT_EQ(pixelAt(pixels, width, left + static_cast<int>(19000 * scale) - 3, height / 2), red);
+    EXPECT_EQ(pixelAt(pixels, width, left + static_cast<int>(19000 * scale) + 3, height / 2), blue);
+    if (left >= 2) {
+        EXPECT_EQ(pixelAt(pixels, width, left - 2, height / 2), black) << "the bar on the left";
+        EXPECT_EQ(pixelAt(pixels, width, right + 2, height / 2), black) << "the bar on the right";
+    }
+
+    // A view that can be made can be saved.
+    TemporaryFolder folder;
+    ASSERT_TRUE(view->saveFrameToPNG(folder / "wide.png")) << "the frame of the largest view must be saved";
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&png, (folder / "wide.png").c_str())) << "the frame must be a PNG";
+    EXPECT_EQ(png.width, static_cast<png_uint_32>(width));
+    EXPECT_EQ(png.height, static_cast<png_uint_32>(height));
+    png_image_free(&png);
+}
+
+// Shader objects alive in the current context, among the first names a context gives out.
+int liveShaders()
+{
+    int count = 0;
+    for (GLuint name = 1; name < 4096; ++name)
+        count += glIsShader(name) ? 1 : 0;
+    return count;
+}
+
+TEST_F(RenderTest, AShaderProgramIsBuiltWithItsSlotsOrFailsSayingWhyAndLeavesNoShaderBehind)
+{
+    ASSERT_NE(installHeadlessView(8, 8), nullptr);
+    const char* vertex =
+        "attribute vec4 a_position; attribute vec4 a_color; varying lowp vec4 v_color;\n"
+        "void main() { v_color = a_color; gl_Position = a_position; }\n";
+    const char* fragment = "varying lowp vec4 v_color; void main() { gl_FragColor = v_color; }\n";
+    const char* broken = "void main() { this is not GLSL }\n";
+    // Compiles, but reads a varying the vertex shader never writes: the link fails.
+    const char* unmatched = "varying lowp vec4 v_other; void main() { gl_FragColor = v_other; }\n";
+    struct Case {
+        const char* what;
+        const char* vertexSource;
+        const char* fragmentSource;
+        const char* error;  // null: the build succeeds
+    };
+    const Case cases[] = {
+        {"a good pair", vertex, fragment, nullptr},
+        {"a broken vertex shader", broken, fragment, "Failed to compile vertex shader: "},
+        {"a broken fragment shader", vertex, broken, "Failed to compile fragment shader: "},
+        {"shaders that do not link", vertex, unmatched, "Failed to link program: "},
+    };
+    const int before = liveShaders();
+    for (const Case& c : cases) {
+        std::string error;
+        const GLuint program =
+            GLShaderProgram::build(c.vertexSource, c.fragmentSource, {{2, "a_position"}, {0, "a_color"}}, &error);
+        if (c.error == nullptr) {
+            ASSERT_NE(program, 0u) << c.what << ": " << error;
+            EXPECT_EQ(glGetAttribLocation(program, "a_position"), 2) << "the slot bound before linking";
+            EXPECT_EQ(glGetAttribLocation(program, "a_color"), 0) << "the slot bound before linking";
+            glDeleteProgram(program);
+        } else {
+            EXPECT_EQ(program, 0u) << c.what;
+            EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.what << ": the error must say which step failed: " << error;
+            EXPECT_GT(error.size(), std::strlen(c.error)) << c.what << ": the driver's log must follow";
+        }
+        EXPECT_EQ(liveShaders(), before) << c.what << ": a shader object outlived the build";
+    }
+}
+
+TEST_F(RenderTest, AForgottenStateCacheSetsEveryStateAgainInsteadOfAssumingAFreshContext)
+{
+    ASSERT_NE(installHeadlessView(8, 8), nullptr);
+    GLProgram* program = GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR);
+    ASSERT_NE(program, nullptr);
+    const unsigned char white[4 * 4 * 4] = {255};
+    auto* texture = new Texture2D();
+    ASSERT_TRUE(texture->initWithRGBA8888(white, 4, 4, Texture2D::PixelFormat::RGBA8888));
+
+    GL::useProgram(program->getProgram());
+    GL::enableVertexAttribs(VERTEX_ATTRIB_FLAG_POS_COLOR_TEX);
+    GL::bindTexture2D(texture->getName());
+    // Calls behind the cache's back, as a surface makes when it makes its buffers anew.
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glUseProgram(0);
+    GL::invalidateStateCache();
+
+    GL::useProgram(program->getProgram());
+    GL::enableVertexAttribs(VERTEX_ATTRIB_FLAG_POSITION);
+    GL::bindTexture2D(texture->getName());
+    GLint current = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+    EXPECT_EQ(static_cast<GLuint>(current), program->getProgram()) << "the program must be used again";
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &current);
+    EXPECT_EQ(static_cast<GLuint>(current), texture->getName()) << "the texture must be bound again";
+    for (GLuint slot : {1u, 2u}) {
+        GLint enabled = 1;
+        glGetVertexAttribiv(slot, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
+        EXPECT_EQ(enabled, 0) << "attribute " << slot
+                              << " must be turned off, though it was on before the cache forgot";
+    }
+    texture->release();
+}
+
+// Four pixels of RGBA8888, each with its own alpha.
+const unsigned char kFourPixels[16] = {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0, 10, 20, 30, 40};
+
+TEST(ScreenshotFileTest, ATargetThatIsNotARegularFileIsRefusedAndLeftAsItIs)
+{
+    TemporaryFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    writeFile(folder / "kept.png", "the file a link points at");
+    struct Case {
+        const char* name;
+        std::function<bool(const std::string&)> make;
+        mode_t type;
+        const char* kind;
+    };
+    const Case cases[] = {
+        {"folder", [](const std::string& p) { return mkdir(p.c_str(), 0755) == 0; }, S_IFDIR, "a folder"},
+        {"fifo", [](const std::string& p) { return mkfifo(p.c_str(), 0644) == 0; }, S_IFIFO, "a FIFO"},
+        {"link", [&](const std::string& p) { return symlink((folder / "kept.png").c_str(), p.c_str()) == 0; }, S_IFLNK,
+         "a symbolic link"},
+        // A node like /dev/null, which only root may make: the case the old writer destroyed.
+        {"device", [](const std::string& p) { return mknod(p.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0; }, S_IFCHR,
+         "a device"},
+    };
+    for (const Case& c : cases) {
+        const std::string target = folder / c.name;
+        if (!c.make(target)) {
+            EXPECT_STREQ(c.name, "device") << "could not make the " << c.name << " fixture";
+            continue;  // device nodes need root
+        }
+        std::vector<std::string> lines;
+        cocos2d::setLogSink([&lines](const std::string& line) { lines.push_back(line); });
+        const std::vector<std::string> namesBefore = folder.names();
+        EXPECT_FALSE(Image::saveRGBA8888ToFile(kFourPixels, 2, 2, target)) << c.name << " must be refused";
+        cocos2d::setLogSink(nullptr);
+
+        struct stat after {};
+        ASSERT_EQ(lstat(target.c_str(), &after), 0) << c.name << " was removed";
+        EXPECT_EQ(after.st_mode & S_IFMT, c.type) << c.name << " was replaced";
+        EXPECT_EQ(folder.names(), namesBefore) << c.name << ": the folder must hold what it held";
+        EXPECT_EQ(readFile(folder / "kept.png"), "the file a link points at");
+        ASSERT_EQ(lines.size(), 1u) << c.name << ": one line must say why";
+        EXPECT_NE(lines[0].find(target), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find(c.kind), std::string::npos) << lines[0];
+    }
+}
+
+TEST(ScreenshotFileTest, AnImageReplacesARegularFileWholeAndKeepsItsPermissions)
+{
+    TemporaryFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    const std::string target = folder / "shot.png";
+    writeFile(target, "an older, longer file that the new image replaces entirely .........................");
+    ASSERT_EQ(chmod(target.c_str(), 0640), 0);
+    ASSERT_TRUE(Image::saveRGBA8888ToFile(kFourPixels, 2, 2, target));
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"shot.png"}) << "no other file may be left in the folder";
+    struct stat info {};
+    ASSERT_EQ(stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u) << "the replaced file's permissions must be kept";
+    Image image;
+    const std::string bytes = readFile(target);
+    ASSERT_TRUE(image.initWithImageData(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()))
+        << "the file must now be the PNG, with nothing of the old file after it";
+    EXPECT_TRUE(std::equal(kFourPixels, kFourPixels + 16, image.getData())) << "the pixels must be written as given";
+
+    // A new file gets what any new file gets.
+    const mode_t mask = umask(022);
+    ASSERT_TRUE(Image::saveRGBA8888ToFile(kFourPixels, 2, 2, folder / "new.png"));
+    umask(mask);
+    ASSERT_EQ(stat((folder / "new.png").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0644u);
+
+    // No folder to write in: refused, with the reason.
+    std::vector<std::string> lines;
+    cocos2d::setLogSink([&lines](const std::string& line) { lines.push_back(line); });
+    EXPECT_FALSE(Image::saveRGBA8888ToFile(kFourPixels, 2, 2, folder / "missing/shot.png"));
+    EXPECT_FALSE(Image::saveRGBA8888ToFile(kFourPixels, 2, 2, folder / "missing/"));
+    cocos2d::setLogSink(nullptr);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("No such file or directory"), std::string::npos) << lines[0];
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"new.png", "shot.png"}));
+}
+
+// Death tests here run in the "threadsafe" style: the child runs the test again from the
+// start, in its own temporary folder. So the child checks everything itself, says on
+// stderr what failed, removes its folder and exits 0 when all held.
+int childResult(const TemporaryFolder& folder, const std::vector<std::string>& failures)
+{
+    for (const std::string& failure : failures)
+        std::fprintf(stderr, "%s\n", failure.c_str());
+    std::error_code ignored;
+    std::filesystem::remove_all(folder.path(), ignored);
+    return failures.empty() ? 0 : 1;
+}
+
+TEST(ScreenshotFileTest, AWriteThatFailsHalfwayLeavesTheOldFileAndNoNewOne)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TemporaryFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    const std::string target = folder / "shot.png";
+    const std::string old = "the screenshot of yesterday";
+    writeFile(target, old);
+    // Random pixels do not compress: the PNG is far beyond the file size limit set in the child.
+    std::vector<unsigned char> noise(256 * 256 * 4);
+    unsigned state = 12345;
+    for (unsigned char& byte : noise) {
+        state = state * 1103515245u + 12345u;
+        byte = static_cast<unsigned char>(state >> 16);
+    }
+    auto saveBeyondTheFileSizeLimit = [&] {
+        signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead of ending the process
+        const rlimit limit{4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        std::vector<std::string> lines;
+        cocos2d::setLogSink([&lines](const std::string& line) { lines.push_back(line); });
+        const bool saved = Image::saveRGBA8888ToFile(noise.data(), 256, 256, target);
+        cocos2d::setLogSink(nullptr);
+        std::vector<std::string> failures;
+        if (saved)
+            failures.push_back("a write beyond the file size limit reported success");
+        if (lines.empty() || lines.back().find("File too large") == std::string::npos)
+            failures.push_back("no log line said the file was too large");
+        if (readFile(target) != old)
+            failures.push_back("the old file was not left as it was");
+        if (folder.names() != std::vector<std::string>{"shot.png"})
+            failures.push_back("the unfinished file was left in the folder");
+        return childResult(folder, failures);
+    };
+    EXPECT_EXIT(std::_Exit(saveBeyondTheFileSizeLimit()), testing::ExitedWithCode(0), "");
+}
+
+TEST_F(RenderTest, TheSavedFrameIsOpaqueAsTheWindowShowsIt)
+{
+    GLView* view = installHeadlessView(8, 8);
+    ASSERT_NE(view, nullptr);
+    view->setDesignResolutionSize(8, 8, ResolutionPolicy::SHOW_ALL);
+    Scene* scene = Scene::create();
+    scene->addChild(QuadNode::create(Color4B(40, 80, 120, 128), Size(4, 8)));  // drawn without blending
+    Director::getInstance()->runWithScene(scene);
+    Director::getInstance()->mainLoop();
+    const std::vector<unsigned char> frame = view->getEAGLView()->readPixels();
+    ASSERT_EQ(pixelAt(frame, 8, 1, 4), (Pixel{40, 80, 120, 128})) << "the framebuffer keeps the drawn alpha";
+
+    TemporaryFolder folder;
+    ASSERT_TRUE(view->saveFrameToPNG(folder / "frame.png"));
+    Image image;
+    const std::string bytes = readFile(folder / "frame.png");
+    ASSERT_TRUE(image.initWithImageData(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()));
+    const std::vector<unsigned char> saved(image.getData(), image.getData() + 8 * 8 * 4);
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            const Pixel s = pixelAt(saved, 8, x, y);
+            const Pixel f = pixelAt(frame, 8, x, y);
+            EXPECT_EQ(s, (Pixel{f.r, f.g, f.b, 255})) << "at (" << x << "," << y << "): the colour, fully opaque";
+        }
+    }
+}
+
+TEST_F(RenderTest, AFrameWhoseMemoryCannotBeHadIsNotSavedAndTheProcessGoesOn)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator reserves address space beyond any limit";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TemporaryFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    const std::string target = folder / "frame.png";
+    // In a child process: 0 when the save failed and said why, and the process went on.
+    auto saveWithoutTheMemoryForAFrame = [&] {
+        GLView* view = installHeadlessView(2048, 2048);  // 16 MiB a frame
+        if (view == nullptr)
+            return childResult(folder, {"no view"});
+        Director::getInstance()->mainLoop();
+        std::vector<std::string> lines;
+        NSLogSetSink([&lines](const std::string& line) { lines.push_back(line); });
+        // Room for a little more than the process has now, not for another frame.
+        long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        const rlim_t room = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + 4 * 1024 * 1024;
+        const rlimit limit{room, room};
+        setrlimit(RLIMIT_AS, &limit);
+        const bool saved = view->saveFrameToPNG(target);
+        NSLogSetSink({});
+        bool said = false;
+        for (const std::string& line : lines)
+            said = said || line.find("no memory to read back a 2048x2048 frame") != std::string::npos;
+        std::vector<std::string> failures;
+        if (saved)
+            failures.push_back("a frame without memory to read it reported saved");
+        if (!said)
+            failures.push_back("no log line said the memory was missing");
+        if (!folder.names().empty())
+            failures.push_back("a file was written");
+        return childResult(folder, failures);
+    };
+    EXPECT_EXIT(std::_Exit(saveWithoutTheMemoryForAFrame()), testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

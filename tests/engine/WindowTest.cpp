@@ -4,8 +4,12 @@
 #include <cstdlib>
 #include <thread>
 
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
 #include "2d/CCScene.h"
 #include "EngineTestSupport.h"
+#include "QuadNode.h"
 #include "renderer/CCRenderer.h"
 
 USING_NS_CC;
@@ -67,6 +71,83 @@ TEST_F(WindowSurfaceTest, AutomaticBackendPicksTheWindowWhenADisplayIsThere)
     EXPECT_FALSE(view->isHeadless()) << "with DISPLAY set the automatic choice must be the window";
     delete view;
     EXPECT_EQ(CCEAGLView::getCurrentView(), nullptr) << "a deleted view must not stay current";
+}
+
+// Polls window events until the view's render target is width x height; false if it never is.
+bool waitForSize(CCEAGLView* view, int width, int height)
+{
+    // Generous: the X server answers in milliseconds; only a stalled machine takes longer.
+    for (int i = 0; i < 1000; ++i) {
+        CCEAGLView::pollEvents();
+        if (view->getWidth() == width && view->getHeight() == height)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+TEST_F(WindowSurfaceTest, AfterEveryResizeTheFrameShowsThePictureAndTheBarsOfTheNewShape)
+{
+    CCEAGLView::setPreferredBackend(CCEAGLView::Backend::Window);
+    GLView* view = GLView::createWithRect("resize test", Rect(0, 0, 320, 200), 1.0f);
+    CCEAGLView::setPreferredBackend(CCEAGLView::Backend::Automatic);
+    ASSERT_NE(view, nullptr);
+    Director::getInstance()->setOpenGLView(view);
+    view->setDesignResolutionSize(320, 200, ResolutionPolicy::SHOW_ALL);
+    CCEAGLView* eaglview = view->getEAGLView();
+
+    // A textured picture over the whole design area: it goes black when drawn without its texture.
+    std::vector<unsigned char> texels(4 * 4 * 4);
+    for (size_t i = 0; i < texels.size(); i += 4) {
+        texels[i] = 200;
+        texels[i + 1] = 120;
+        texels[i + 2] = 40;
+        texels[i + 3] = 255;
+    }
+    auto* texture = new Texture2D();
+    ASSERT_TRUE(texture->initWithRGBA8888(texels.data(), 4, 4, Texture2D::PixelFormat::RGBA8888));
+    Scene* scene = Scene::create();
+    scene->addChild(QuadNode::create(Color4B(255, 255, 255, 255), Size(320, 200), texture));
+    Director::getInstance()->runWithScene(scene);
+    Director::getInstance()->mainLoop();
+    const Pixel picture{200, 120, 40, 255};
+    const Pixel bar{0, 0, 0, 255};
+    ASSERT_EQ(pixelAt(eaglview->readPixels(), 320, 160, 100), picture) << "the picture before any resize";
+
+    struct Step {
+        const char* what;
+        bool byTheUser;  // the window dragged to a new size, rather than resized by the app
+        int width, height;
+        std::vector<std::pair<int, int>> pictureAt, barAt;  // pixels, from the top left
+    };
+    const Step steps[] = {
+        // 400 x 200: scale 1, bars of 40 on the left and right.
+        {"dragged wider", true, 400, 200, {{200, 100}, {41, 5}, {358, 195}}, {{10, 100}, {38, 5}, {362, 195}}},
+        // 200 x 320, across the aspect: scale 0.625, a picture 125 high, bars of 97.5 above and below.
+        {"dragged across", true, 200, 320, {{100, 160}, {2, 100}, {197, 220}}, {{100, 20}, {100, 95}, {100, 224}}},
+        {"dragged back", true, 320, 200, {{160, 100}, {1, 1}, {318, 198}}, {}},
+        // 640 x 200: scale 1, bars of 160 on the left and right.
+        {"resized by the app", false, 640, 200, {{320, 100}, {161, 5}}, {{150, 100}, {490, 100}}},
+    };
+    for (const Step& step : steps) {
+        if (step.byTheUser)
+            glfwSetWindowSize(glfwGetCurrentContext(), step.width, step.height);
+        else
+            eaglview->setFrameSize(step.width, step.height);
+        ASSERT_TRUE(waitForSize(eaglview, step.width, step.height))
+            << step.what << ": the window never took its new size";
+        Director::getInstance()->mainLoop();
+        const std::vector<unsigned char> pixels = eaglview->readPixels();
+        ASSERT_EQ(pixels.size(), static_cast<size_t>(step.width) * step.height * 4) << step.what;
+        for (const auto& at : step.pictureAt)
+            EXPECT_EQ(pixelAt(pixels, step.width, at.first, at.second), picture)
+                << step.what << ": the picture must be drawn with its texture at (" << at.first << "," << at.second
+                << ")";
+        for (const auto& at : step.barAt)
+            EXPECT_EQ(pixelAt(pixels, step.width, at.first, at.second), bar)
+                << step.what << ": a show-all bar at (" << at.first << "," << at.second << ")";
+    }
+    texture->release();
 }
 
 }  // namespace

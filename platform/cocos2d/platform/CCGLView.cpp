@@ -173,21 +173,29 @@ void GLView::eaglViewWillBeDestroyed(CCEAGLView* eaglview)
     _eaglview = nullptr;  // the shell deletes it; this view must not
 }
 
+void GLView::eaglViewDidRecreateBuffers(CCEAGLView* eaglview)
+{
+    if (eaglview == _eaglview)
+        GL::invalidateStateCache();
+}
+
 bool GLView::saveFrameToPNG(const std::string& path)
 {
-    if (_eaglview == nullptr)
+    if (_eaglview == nullptr) {
+        log("cocos2d: GLView: no surface to save a frame from");
         return false;
-    const std::vector<unsigned char> pixels = _eaglview->readPixels();
+    }
+    std::vector<unsigned char> pixels = _eaglview->readPixels();
     const int width = _eaglview->getWidth();
     const int height = _eaglview->getHeight();
     if (pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
-        log("cocos2d: GLView: cannot read the frame back");
+        log("cocos2d: GLView: cannot read the frame back to save it to \"%s\"", path.c_str());
         return false;
     }
-    Image* image = new Image();
-    const bool saved = image->initWithRGBA8888(pixels.data(), width, height) && image->saveToFile(path);
-    image->release();
-    return saved;
+    // The window shows the colour and never the framebuffer's alpha.
+    for (size_t i = 3; i < pixels.size(); i += 4)
+        pixels[i] = 255;
+    return Image::saveRGBA8888ToFile(pixels.data(), width, height, path);
 }
 
 Vec2 GLView::convertToDesign(float x, float y) const

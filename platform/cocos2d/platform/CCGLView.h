@@ -74,7 +74,8 @@ public:
     void swapBuffers() override;
     void end() override;
     CCEAGLView* getEAGLView() const { return _eaglview; }
-    // Reads the last drawn frame into a PNG file; false when it cannot.
+    // Writes the last drawn frame to a PNG file as the window shows it (opaque); false,
+    // with a log line saying why, when it cannot. What stood at path is kept on failure.
     bool saveFrameToPNG(const std::string& path);
 
     // Touches from the surface, in frame pixels (top-left origin), converted to design coordinates.
@@ -83,6 +84,8 @@ public:
     void handleTouchesEnd(int num, intptr_t ids[], float xs[], float ys[]) override;
     // The surface goes away before this view: from then on the view is not ready.
     void eaglViewWillBeDestroyed(CCEAGLView* eaglview) override;
+    // The surface bound objects of its own behind the GL state cache: the cache is forgotten.
+    void eaglViewDidRecreateBuffers(CCEAGLView* eaglview) override;
     // A point in frame pixels (top-left origin) in design coordinates (bottom-left origin).
     Vec2 convertToDesign(float x, float y) const;
     // The last touch in design coordinates (bottom-left origin) and whether a touch is down.

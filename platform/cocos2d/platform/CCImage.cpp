@@ -1,7 +1,11 @@
 #include "platform/CCImage.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <csetjmp>
-#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include <png.h>
@@ -103,7 +107,33 @@ bool decodePng(ReadSource* source, std::vector<unsigned char>* pixels, int* widt
     return true;
 }
 
-bool encodePng(FILE* file, const unsigned char* data, int width, int height)
+// Where libpng's output goes: a file descriptor, and the error that stopped the writing.
+struct WriteSink {
+    int fd;
+    int error;
+};
+
+void writeToSink(png_structp png, png_bytep data, png_size_t length)
+{
+    auto* sink = static_cast<WriteSink*>(png_get_io_ptr(png));
+    while (length > 0) {
+        const ssize_t written = ::write(sink->fd, data, length);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            sink->error = written < 0 ? errno : EIO;
+            png_error(png, "write error");
+            return;
+        }
+        data += written;
+        length -= static_cast<size_t>(written);
+    }
+}
+
+void flushSink(png_structp) {}
+
+// Kept apart from the caller so that nothing with a destructor lives in the frame that longjmp leaves.
+bool encodePng(WriteSink* sink, const unsigned char* data, int width, int height)
 {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
     if (png == nullptr)
@@ -117,7 +147,7 @@ bool encodePng(FILE* file, const unsigned char* data, int width, int height)
         png_destroy_write_struct(&png, &info);
         return false;
     }
-    png_init_io(png, file);
+    png_set_write_fn(png, sink, writeToSink, flushSink);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                  PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
@@ -127,6 +157,21 @@ bool encodePng(FILE* file, const unsigned char* data, int width, int height)
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     return true;
+}
+
+const char* fileKind(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISLNK(mode))
+        return "a symbolic link";
+    if (S_ISFIFO(mode))
+        return "a FIFO";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "a device";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    return "not a regular file";
 }
 
 }  // namespace
@@ -174,18 +219,67 @@ bool Image::initWithRGBA8888(const unsigned char* data, int width, int height)
 
 bool Image::saveToFile(const std::string& path) const
 {
-    if (_data.empty() || _width <= 0 || _height <= 0)
-        return false;
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        log("cocos2d: Image: cannot write \"%s\"", path.c_str());
+    return saveRGBA8888ToFile(_data.data(), _width, _height, path);
+}
+
+bool Image::saveRGBA8888ToFile(const unsigned char* data, int width, int height, const std::string& path)
+{
+    if (data == nullptr || width <= 0 || height <= 0) {
+        log("cocos2d: Image: no image to write to \"%s\"", path.c_str());
         return false;
     }
-    const bool encoded = encodePng(file, _data.data(), _width, _height);
-    const bool closed = std::fclose(file) == 0;
-    if (!encoded || !closed) {
-        std::remove(path.c_str());
-        log("cocos2d: Image: failed to write \"%s\"", path.c_str());
+    struct stat target {};
+    const bool exists = ::lstat(path.c_str(), &target) == 0;
+    if (!exists && errno != ENOENT) {
+        log("cocos2d: Image: cannot write \"%s\": %s", path.c_str(), std::strerror(errno));
+        return false;
+    }
+    if (exists && !S_ISREG(target.st_mode)) {
+        log("cocos2d: Image: will not write \"%s\": it is %s, not a regular file; it is left as it is", path.c_str(),
+            fileKind(target.st_mode));
+        return false;
+    }
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (name.empty()) {
+        log("cocos2d: Image: cannot write \"%s\": it names a folder, not a file", path.c_str());
+        return false;
+    }
+
+    // A new file of our own beside the target, so that the rename cannot cross file systems.
+    std::string temporary = folder + "/." + name.substr(0, 200) + ".XXXXXX";
+    const int fd = ::mkstemp(&temporary[0]);
+    if (fd < 0) {
+        log("cocos2d: Image: cannot write \"%s\": cannot make a new file in \"%s\": %s", path.c_str(), folder.c_str(),
+            std::strerror(errno));
+        return false;
+    }
+    // The permissions of the file replaced, or those of any new file.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, exists ? (target.st_mode & 07777) : (0666 & ~mask));
+
+    WriteSink sink{fd, 0};
+    bool written = encodePng(&sink, data, width, height);
+    if (written && ::fsync(fd) != 0) {
+        sink.error = errno;
+        written = false;
+    }
+    if (::close(fd) != 0 && written) {
+        sink.error = errno;
+        written = false;
+    }
+    if (!written) {
+        ::unlink(temporary.c_str());
+        log("cocos2d: Image: failed to write \"%s\": %s; what stood there is left as it was", path.c_str(),
+            sink.error ? std::strerror(sink.error) : "the PNG encoder failed");
+        return false;
+    }
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        log("cocos2d: Image: cannot put the image in place at \"%s\": %s", path.c_str(), std::strerror(error));
         return false;
     }
     return true;

@@ -1,9 +1,10 @@
 #include "renderer/CCGLProgram.h"
 
+#include <string>
 #include <unordered_map>
-#include <vector>
 
 #include "CCEAGLView.h"
+#include "GLShaderProgram.h"
 #include "base/CCConsole.h"
 #include "base/CCDirector.h"
 #include "renderer/CCGLProgramState.h"
@@ -63,28 +64,6 @@ void main()
 }
 )";
 
-GLuint compileShader(GLenum type, const char* source)
-{
-    GLuint shader = glCreateShader(type);
-    if (shader == 0)
-        return 0;
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint status = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
-    if (status != GL_TRUE) {
-        GLint length = 0;
-        glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-        std::vector<char> info(static_cast<size_t>(length > 0 ? length : 1), '\0');
-        glGetShaderInfoLog(shader, static_cast<GLsizei>(info.size()), nullptr, info.data());
-        log("cocos2d: ERROR: Failed to compile %s shader: %s",
-            type == GL_VERTEX_SHADER ? "vertex" : "fragment", info.data());
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
 struct ProgramCacheState {
     uint64_t contextSerial = 0;  // the context the cached programs belong to
     std::unordered_map<std::string, GLProgram*> programs;
@@ -125,37 +104,18 @@ bool GLProgram::initWithByteArrays(const char* vShaderByteArray, const char* fSh
         log("cocos2d: ERROR: cannot build a shader program without a current GL context");
         return false;
     }
-    GLuint vertShader = compileShader(GL_VERTEX_SHADER, vShaderByteArray);
-    GLuint fragShader = vertShader ? compileShader(GL_FRAGMENT_SHADER, fShaderByteArray) : 0;
-    if (vertShader == 0 || fragShader == 0) {
-        if (vertShader)
-            glDeleteShader(vertShader);
-        return false;
-    }
-    _program = glCreateProgram();
-    _contextSerial = CCEAGLView::getCurrentContextSerial();
-    glAttachShader(_program, vertShader);
-    glAttachShader(_program, fragShader);
+    std::string error;
     // The engine's fixed attribute slots, bound before linking.
-    glBindAttribLocation(_program, VERTEX_ATTRIB_POSITION, "a_position");
-    glBindAttribLocation(_program, VERTEX_ATTRIB_COLOR, "a_color");
-    glBindAttribLocation(_program, VERTEX_ATTRIB_TEX_COORD, "a_texCoord");
-    glLinkProgram(_program);
-    glDeleteShader(vertShader);
-    glDeleteShader(fragShader);
-
-    GLint status = GL_FALSE;
-    glGetProgramiv(_program, GL_LINK_STATUS, &status);
-    if (status != GL_TRUE) {
-        GLint length = 0;
-        glGetProgramiv(_program, GL_INFO_LOG_LENGTH, &length);
-        std::vector<char> info(static_cast<size_t>(length > 0 ? length : 1), '\0');
-        glGetProgramInfoLog(_program, static_cast<GLsizei>(info.size()), nullptr, info.data());
-        log("cocos2d: ERROR: Failed to link program: %s", info.data());
-        glDeleteProgram(_program);
-        _program = 0;
+    _program = GLShaderProgram::build(vShaderByteArray, fShaderByteArray,
+                                      {{VERTEX_ATTRIB_POSITION, "a_position"},
+                                       {VERTEX_ATTRIB_COLOR, "a_color"},
+                                       {VERTEX_ATTRIB_TEX_COORD, "a_texCoord"}},
+                                      &error);
+    if (_program == 0) {
+        log("cocos2d: ERROR: %s", error.c_str());
         return false;
     }
+    _contextSerial = CCEAGLView::getCurrentContextSerial();
     _uniformMVPMatrix = glGetUniformLocation(_program, "CC_MVPMatrix");
     _uniformTexture0 = glGetUniformLocation(_program, "CC_Texture0");
     return true;

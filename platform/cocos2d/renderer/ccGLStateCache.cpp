@@ -6,11 +6,14 @@ NS_CC_BEGIN
 
 namespace {
 
-// The cache's picture of the current context; invalidateStateCache forgets it.
+// The cache's picture of the current context; invalidateStateCache forgets it. Nothing is
+// known at first: each call sets the GL state it is about once before it skips anything.
 struct GLStateCache {
     uint64_t contextSerial = 0;  // the context this picture is of
     GLuint program = 0;
+    bool programKnown = false;
     uint32_t attribFlags = 0;
+    bool attribsKnown = false;
     GLenum blendSrc = GL_ONE;
     GLenum blendDst = GL_ZERO;
     bool blendKnown = false;
@@ -36,7 +39,6 @@ namespace GL {
 
 void invalidateStateCache()
 {
-    // A fresh context uses no program and has every attribute array off.
     // Makes no GL call, so it is safe without a context.
     GLStateCache& s = state();
     const uint64_t serial = s.contextSerial;
@@ -47,8 +49,9 @@ void invalidateStateCache()
 void useProgram(GLuint program)
 {
     GLStateCache& s = state();
-    if (program == s.program)
+    if (s.programKnown && program == s.program)
         return;
+    s.programKnown = true;
     s.program = program;
     glUseProgram(program);
 }
@@ -60,7 +63,7 @@ void enableVertexAttribs(uint32_t flags)
         const uint32_t bit = 1u << i;
         const bool wanted = (flags & bit) != 0;
         const bool enabled = (s.attribFlags & bit) != 0;
-        if (wanted == enabled)
+        if (s.attribsKnown && wanted == enabled)
             continue;
         if (wanted)
             glEnableVertexAttribArray(static_cast<GLuint>(i));
@@ -68,6 +71,7 @@ void enableVertexAttribs(uint32_t flags)
             glDisableVertexAttribArray(static_cast<GLuint>(i));
     }
     s.attribFlags = flags & 7u;
+    s.attribsKnown = true;
 }
 
 void blendFunc(GLenum sfactor, GLenum dfactor)

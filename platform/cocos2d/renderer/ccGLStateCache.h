@@ -19,6 +19,8 @@ enum {
 };
 
 namespace GL {
+// Forgets the cached state of the current context: after a new context, or after GL
+// calls made behind the cache (a surface that made its buffers anew).
 void invalidateStateCache();
 void useProgram(GLuint program);
 void enableVertexAttribs(uint32_t flags);
