@@ -404,7 +404,8 @@ TEST(LanternfallE2E, CommandLineMistakesEndWithUsageAndAnError)
         {"-x", game},             {game, game},
     };
     for (const std::vector<std::string>& args : mistakes) {
-        const HostRun run = runHost(args);
+        // Bounded: a command line taken by mistake would run the game until stopped.
+        const HostRun run = runHost(args, "timeout -s KILL 30");
         std::string shown;
         for (const std::string& arg : args)
             shown += " [" + arg + "]";
