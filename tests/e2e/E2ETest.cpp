@@ -164,6 +164,8 @@ public:
             std::string line;
             unsigned long long pending = 0;
             while (std::getline(status, line)) {
+                if (line.rfind("State:", 0) == 0 && line.find('Z') != std::string::npos)
+                    return true;  // it has ended
                 if (line.rfind("SigPnd:", 0) == 0 || line.rfind("ShdPnd:", 0) == 0)
                     pending |= std::stoull(line.substr(7), nullptr, 16);
             }
