@@ -407,7 +407,7 @@ TEST(LanternfallE2E, CommandLineMistakesEndWithUsageAndAnError)
     };
     for (const std::vector<std::string>& args : mistakes) {
         // Bounded: a command line taken by mistake would run the game until stopped.
-        const HostRun run = runHost(args, "timeout -s KILL 30");
+        const HostRun run = runHost(args, "timeout -s KILL 15");
         std::string shown;
         for (const std::string& arg : args)
             shown += " [" + arg + "]";
