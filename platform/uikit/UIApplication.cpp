@@ -1,6 +1,7 @@
 #include "UIApplication.h"
 
 #include <csignal>
+#include <cstring>
 #include <map>
 
 #include "CCEAGLView.h"
@@ -42,20 +43,6 @@ void onTerminationSignal(int signal)
     }
     g_ending = 1;
     g_terminationSignal = signal;
-}
-
-const char* signalName(int signal)
-{
-    switch (signal) {
-        case SIGTERM:
-            return "SIGTERM";
-        case SIGINT:
-            return "SIGINT";
-        case SIGHUP:
-            return "SIGHUP";
-        default:
-            return "a signal";
-    }
 }
 
 std::map<std::string, std::function<UIApplicationDelegate*()>>& delegateClasses()
@@ -313,7 +300,8 @@ void UIApplication::pollEvents()
     if (g_terminationSignal != 0) {
         const int signal = g_terminationSignal;
         g_terminationSignal = 0;
-        NSLog("UIApplication: %s received; the app terminates (another signal ends it at once)", signalName(signal));
+        NSLog("UIApplication: SIG%s received; the app terminates (another signal ends it at once)",
+              sigabbrev_np(signal));
         terminate();
     }
 }

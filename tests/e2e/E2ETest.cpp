@@ -203,7 +203,8 @@ private:
     // False at the end of the output or when `giveUp` has passed.
     bool readSome(std::chrono::steady_clock::time_point giveUp)
     {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(giveUp - std::chrono::steady_clock::now());
+        using std::chrono::milliseconds;
+        const auto left = std::chrono::duration_cast<milliseconds>(giveUp - std::chrono::steady_clock::now());
         if (left.count() <= 0)
             return false;
         pollfd pfd{_fd, POLLIN, 0};
@@ -428,18 +429,9 @@ TEST(LanternfallE2E, CommandLineMistakesEndWithUsageAndAnError)
 const char kRunsUntilStopped[] =
     "UIApplication: running headless at 60 frames a second until stopped; end it with Ctrl-C, SIGTERM or SIGHUP";
 
-const char* signalName(int signal)
+std::string signalName(int signal)
 {
-    switch (signal) {
-        case SIGTERM:
-            return "SIGTERM";
-        case SIGINT:
-            return "SIGINT";
-        case SIGHUP:
-            return "SIGHUP";
-        default:
-            return "?";
-    }
+    return std::string("SIG") + sigabbrev_np(signal);
 }
 
 // The steps that the pacing fixture's script function was handed, in order.
@@ -506,7 +498,7 @@ TEST(LanternfallE2E, ASecondSignalStopsAHungAppAtOnceAsThatSignalWould)
     // The game hangs inside a frame, so the first signal can only be noted.
     const std::pair<int, int> pairs[] = {{SIGINT, SIGTERM}, {SIGTERM, SIGHUP}, {SIGHUP, SIGINT}};
     for (const auto& [first, second] : pairs) {
-        const std::string names = std::string(signalName(first)) + " then " + signalName(second);
+        const std::string names = signalName(first) + " then " + signalName(second);
         RunningHost host({"--headless", fixture("stuck")});
         ASSERT_TRUE(host.started());
         ASSERT_TRUE(host.waitFor("stuck in frame 3")) << names << ":\n" << host.output();
