@@ -544,7 +544,7 @@ TEST(LanternfallE2E, AFailedEntryScriptOrFrameGivesStatusOneHoweverTheRunEnds)
         }
         EXPECT_EQ(describeStatus(host.finish()), "exit status " + std::to_string(c.status))
             << c.name << ":\n" << host.output();
-        EXPECT_EQ(host.occurrences(c.logged) > 0, true) << c.name << ": the log does not say why:\n" << host.output();
+        EXPECT_GT(host.occurrences(c.logged), 0u) << c.name << ": the log does not say why:\n" << host.output();
         EXPECT_EQ(host.occurrences(kRunsUntilStopped), c.signalled ? 1u : 0u)
             << c.name << ": only a run without a frame count goes on until stopped:\n" << host.output();
     }
