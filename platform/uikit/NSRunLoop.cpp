@@ -1,9 +1,9 @@
 #include "NSRunLoop.h"
 
 #include <algorithm>
-#include <chrono>
+#include <cerrno>
+#include <ctime>
 #include <mutex>
-#include <thread>
 
 #include "CADisplayLink.h"
 
@@ -29,6 +29,15 @@ std::vector<DelayedTask>& delayed()
 {
     static std::vector<DelayedTask> d;
     return d;
+}
+
+constexpr int64_t kNanosecondsPerSecond = 1000000000;
+
+int64_t monotonicNow()
+{
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<int64_t>(now.tv_sec) * kNanosecondsPerSecond + now.tv_nsec;
 }
 
 }  // namespace
@@ -64,8 +73,12 @@ void NSRunLoop::removeDisplayLink(CADisplayLink* link)
 
 void NSRunLoop::runOnce()
 {
+    // A stop asked for during this iteration ends it before its frame.
+    _stopRequested = false;
     if (_poller)
         _poller();
+    if (_stopRequested)
+        return;
 
     std::vector<std::function<void()>> tasks;
     {
@@ -86,7 +99,12 @@ void NSRunLoop::runOnce()
         }
     }
 
+    if (_stopRequested)
+        return;
+
     // Links added during this tick fire from the next refresh on.
+    _lastLinkFire = monotonicNow();
+    _linksFired = true;
     const size_t count = _displayLinks.size();
     for (size_t i = 0; i < count; ++i) {
         if (_displayLinks[i])
@@ -101,21 +119,48 @@ void NSRunLoop::runOnce()
 
 void NSRunLoop::run()
 {
-    using clock = std::chrono::steady_clock;
-    const auto period = std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / kRefreshRate));
     _running = true;
     _stopRequested = false;
-    auto next = clock::now();
+    _gridOrigin = monotonicNow();
+    _gridIndex = 0;
     while (!_stopRequested) {
         runOnce();
-        if (_paced) {
-            next += period;
-            const auto now = clock::now();
-            if (next > now)
-                std::this_thread::sleep_until(next);
-            else
-                next = now;
-        }
+        if (_paced && !_stopRequested)
+            waitForNextRefresh();
     }
     _running = false;
+}
+
+void NSRunLoop::waitForNextRefresh()
+{
+    // Refresh n is due at origin + n/60 s, computed from n each time so that no rounding adds up.
+    auto refreshTime = [this](uint64_t n) {
+        return _gridOrigin + static_cast<int64_t>(n * kNanosecondsPerSecond / kRefreshRate);
+    };
+    const int64_t now = monotonicNow();
+    uint64_t next = _gridIndex + 1;
+    if (refreshTime(next) < now) {
+        // The iteration overran that refresh: it is gone, as on a display; wait for the next one.
+        next = static_cast<uint64_t>(((now - _gridOrigin) * kRefreshRate + kNanosecondsPerSecond - 1) /
+                                     kNanosecondsPerSecond);
+    }
+    _gridIndex = next;
+    int64_t deadline = refreshTime(next);
+    // A late wake-up last time must not shorten the frame step that follows it.
+    if (_linksFired)
+        deadline = std::max(deadline, _lastLinkFire + kMinimumRefreshGapNs);
+
+    timespec until {};
+    until.tv_sec = static_cast<time_t>(deadline / kNanosecondsPerSecond);
+    until.tv_nsec = static_cast<long>(deadline % kNanosecondsPerSecond);
+    for (;;) {
+        const int result = clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr);
+        if (result != EINTR)
+            return;
+        // A signal came in: let the poller see it now, so that a request to end needs no refresh to wait for.
+        if (_poller)
+            _poller();
+        if (_stopRequested)
+            return;
+    }
 }

@@ -1,6 +1,7 @@
 #include "UIApplication.h"
 
 #include <csignal>
+#include <cstring>
 #include <map>
 
 #include "CCEAGLView.h"
@@ -21,6 +22,27 @@ volatile std::sig_atomic_t g_memoryWarningSignalled = 0;
 void onMemoryWarningSignal(int)
 {
     g_memoryWarningSignalled = 1;
+}
+
+constexpr int kTerminationSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+// A termination signal not yet acted on, and whether the app has begun to end.
+volatile std::sig_atomic_t g_terminationSignal = 0;
+volatile std::sig_atomic_t g_ending = 0;
+
+void onTerminationSignal(int signal)
+{
+    if (g_ending) {
+        // Asked again while the app ends: leave at once, as the signal's default would.
+        struct sigaction byDefault {};
+        byDefault.sa_handler = SIG_DFL;
+        sigemptyset(&byDefault.sa_mask);
+        sigaction(signal, &byDefault, nullptr);
+        raise(signal);
+        return;
+    }
+    g_ending = 1;
+    g_terminationSignal = signal;
 }
 
 std::map<std::string, std::function<UIApplicationDelegate*()>>& delegateClasses()
@@ -68,6 +90,26 @@ void UIApplication::resetForTesting()
 {
     *this = UIApplication();
     g_memoryWarningSignalled = 0;
+    g_terminationSignal = 0;
+    g_ending = 0;
+}
+
+void UIApplication::handleTerminationSignals()
+{
+    struct sigaction action {};
+    action.sa_handler = onTerminationSignal;
+    action.sa_flags = SA_RESTART;
+    // One handler at a time: a second signal always finds the first one noted.
+    sigemptyset(&action.sa_mask);
+    for (int signal : kTerminationSignals)
+        sigaddset(&action.sa_mask, signal);
+    for (int signal : kTerminationSignals) {
+        // A signal that the program was started with ignored (nohup, say) stays ignored.
+        struct sigaction current {};
+        if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN)
+            continue;
+        sigaction(signal, &action, nullptr);
+    }
 }
 
 void UIApplication::launch()
@@ -97,7 +139,13 @@ void UIApplication::launch()
         if (controller)
             controller->setInterfaceOrientation(_orientation);
     }
-    connectViews();
+    const bool windowed = connectViews();
+    const bool untilStopped = _terminateAfterRefreshes == 0;
+    NSRunLoop::mainRunLoop()->setPaced(windowed || untilStopped);
+    if (!windowed && untilStopped)
+        NSLog("UIApplication: running headless at %d frames a second until stopped; end it with Ctrl-C, SIGTERM "
+              "or SIGHUP",
+              NSRunLoop::kRefreshRate);
 
     if (!_launchURL.empty())
         openURL(_launchURL);
@@ -106,10 +154,10 @@ void UIApplication::launch()
         _delegate->applicationDidBecomeActive(this);
 }
 
-void UIApplication::connectViews()
+bool UIApplication::connectViews()
 {
     if (_keyWindow == nullptr)
-        return;
+        return false;
     bool windowed = false;
     std::vector<UIView*> pending(_keyWindow->subviews().begin(), _keyWindow->subviews().end());
     while (!pending.empty()) {
@@ -123,8 +171,7 @@ void UIApplication::connectViews()
         }
         pending.insert(pending.end(), view->subviews().begin(), view->subviews().end());
     }
-    // A window follows the screen's refresh; headless frames run back to back.
-    NSRunLoop::mainRunLoop()->setPaced(windowed);
+    return windowed;
 }
 
 void UIApplication::connectView(CCEAGLView* view)
@@ -247,6 +294,7 @@ void UIApplication::terminate()
     if (_terminated)
         return;
     _terminated = true;
+    g_ending = 1;
     if (_delegate)
         _delegate->applicationWillTerminate(this);
     NSRunLoop::mainRunLoop()->stop();
@@ -266,6 +314,13 @@ void UIApplication::pollEvents()
     if (g_memoryWarningSignalled) {
         g_memoryWarningSignalled = 0;
         receiveMemoryWarning();
+    }
+    if (g_terminationSignal != 0) {
+        const int signal = g_terminationSignal;
+        g_terminationSignal = 0;
+        NSLog("UIApplication: SIG%s received; the app terminates (another signal ends it at once)",
+              sigabbrev_np(signal));
+        terminate();
     }
 }
 
@@ -289,8 +344,9 @@ int UIApplicationMain(int, char*[], const char* principalClassName, const char* 
     NSRunLoop* loop = NSRunLoop::mainRunLoop();
     loop->addIterationObserver([app] { app->refreshEnded(); });
 
+    UIApplication::handleTerminationSignals();
     app->launch();
     if (!app->isTerminated())
         loop->run();
-    return 0;
+    return app->hasFailed() ? 1 : 0;
 }

@@ -6,6 +6,8 @@
 //   close                      -> terminate
 //   resize across the aspect   -> a rotation, where the rotating view controller allows it
 //   key M, or SIGUSR1          -> memory warning
+//   SIGTERM, SIGINT or SIGHUP  -> terminate, between frames; another of them
+//                                 while the app ends kills the process at once
 // Everything runs on the main thread.
 #pragma once
 
@@ -43,13 +45,24 @@ public:
     // Launch settings, given before UIApplicationMain.
     // A URL handed to the delegate right after launch; empty for none.
     void setLaunchURL(const std::string& url) { _launchURL = url; }
-    // Terminate after this many screen refreshes (0: run until closed).
+    // Terminate after this many screen refreshes, as fast as they can be drawn
+    // (0: run until closed or signalled, at the screen's refresh rate).
     void setTerminateAfterRefreshes(uint64_t refreshes) { _terminateAfterRefreshes = refreshes; }
+    // Asked once the app has ended: true when it failed (its game could not
+    // start, say), and UIApplicationMain then returns 1.
+    void setFailureCheck(std::function<bool()> check) { _failureCheck = std::move(check); }
+    bool hasFailed() const { return _failureCheck && _failureCheck(); }
 
     // The launch as UIApplicationMain runs it: didFinishLaunchingWithOptions, the
     // launch URL if any, then become active. Connects the key window's GL views
-    // and SIGUSR1 to the event mapping above.
+    // and SIGUSR1 to the event mapping above, and paces the run loop: a window
+    // follows the screen's refresh; headless, so does an app without a refresh
+    // limit, while one with a limit runs its refreshes back to back.
     void launch();
+    // Routes SIGTERM, SIGINT and SIGHUP to terminate (see above), except one the
+    // process was started with ignored. UIApplicationMain calls it; the handlers
+    // only note the signal.
+    static void handleTerminationSignals();
 
     // Lifecycle events; each takes effect only from a state where it makes sense
     // (a second focus loss does not resign twice).
@@ -64,12 +77,12 @@ public:
     void receiveMemoryWarning();
     // Hands the URL to the delegate; returns its answer (false for an empty URL).
     bool openURL(const std::string& url);
-    // applicationWillTerminate, then the run loop stops after the current iteration.
+    // applicationWillTerminate, then the run loop stops before it fires another frame.
     void terminate();
     bool isTerminated() const { return _terminated; }
 
     // Called at the start of every run-loop iteration: window events, a pending
-    // SIGUSR1. launch() installs it as the run loop's poller.
+    // SIGUSR1 or termination signal. launch() installs it as the run loop's poller.
     void pollEvents();
     // Called after every run-loop iteration: terminates once the refresh limit is reached.
     void refreshEnded();
@@ -82,7 +95,8 @@ public:
 
 private:
     UIApplication() = default;
-    void connectViews();
+    // True when one of the views is a window.
+    bool connectViews();
     void connectView(CCEAGLView* view);
 
     UIApplicationDelegate* _delegate = nullptr;
@@ -90,6 +104,7 @@ private:
     UIApplicationState _state = UIApplicationState::Inactive;
     UIInterfaceOrientation _orientation = UIInterfaceOrientationUnknown;
     std::string _launchURL;
+    std::function<bool()> _failureCheck;
     uint64_t _terminateAfterRefreshes = 0;
     uint64_t _launchRefresh = 0;
     bool _statusBarHidden = false;
@@ -111,7 +126,8 @@ struct UIApplicationDelegateClass {
 };
 
 // Creates the application object (principalClassName: null or "UIApplication")
-// and one delegate of the named class, launches it and runs the main run loop
-// until the app terminates. Returns 0 then, 1 when the delegate class is unknown.
+// and one delegate of the named class, handles the termination signals, launches
+// the app and runs the main run loop until the app terminates. Returns 0 then, or
+// 1 when the failure check says the app failed; 1 when a class is unknown.
 // argc and argv are the process's; the app does not read them here.
 int UIApplicationMain(int argc, char* argv[], const char* principalClassName, const char* delegateClassName);

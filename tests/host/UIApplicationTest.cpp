@@ -1,12 +1,19 @@
-// The application loop's mapping of desktop window events onto the app's
-// lifecycle, and of window resizes onto rotations, with a recording delegate
-// and view controller (no engine involved).
+// The application loop's mapping of desktop window events and signals onto the
+// app's lifecycle, and of window resizes onto rotations, with a recording
+// delegate and view controller (no engine involved); the run loop's pacing.
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "CADisplayLink.h"
 #include "NSRunLoop.h"
 #include "NSURL.h"
 #include "UIApplication.h"
@@ -170,6 +177,128 @@ TEST(UIApplicationMainTest, UnknownClassesEndWithAnError)
     UIApplication::sharedApplication()->resetForTesting();
     EXPECT_EQ(UIApplicationMain(0, nullptr, nullptr, "NoSuchController"), 1);
     EXPECT_EQ(UIApplicationMain(0, nullptr, "NoSuchApplication", "RecordingDelegate"), 1);
+}
+
+// Raises the given signals from inside the third frame, as a user's Ctrl-C lands mid-run.
+struct SignalPlan {
+    std::vector<int> signals;
+    int frames = 0;
+};
+SignalPlan g_signalPlan;
+
+class SignallingDelegate : public RecordingDelegate {
+public:
+    bool application_didFinishLaunchingWithOptions(UIApplication* app, NSDictionary* options) override
+    {
+        link = std::make_unique<CADisplayLink>([] {
+            if (++g_signalPlan.frames == 3) {
+                for (int signal : g_signalPlan.signals)
+                    std::raise(signal);
+            }
+        });
+        link->addToMainRunLoop();
+        return RecordingDelegate::application_didFinishLaunchingWithOptions(app, options);
+    }
+    std::unique_ptr<CADisplayLink> link;
+};
+
+UIApplicationDelegateClass<SignallingDelegate> signallingDelegateClass("SignallingDelegate");
+
+TEST(UIApplicationMainTest, ATerminationSignalEndsTheRunBetweenFramesThroughWillTerminate)
+{
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        UIApplication* app = UIApplication::sharedApplication();
+        app->resetForTesting();
+        app->setTerminateAfterRefreshes(1000);
+        g_signalPlan = {{signal}, 0};
+        ASSERT_EQ(UIApplicationMain(0, nullptr, nullptr, "SignallingDelegate"), 0) << strsignal(signal);
+        ASSERT_NE(g_events, nullptr);
+        EXPECT_EQ(*g_events, (Events{"didFinishLaunching", "didBecomeActive", "willTerminate"})) << strsignal(signal);
+        EXPECT_EQ(g_signalPlan.frames, 3) << strsignal(signal)
+                                          << ": the run must end before the frame after the signal";
+        delete app->delegate();
+        app->resetForTesting();
+    }
+}
+
+void runAndSignalTwice(int first, int second)
+{
+    UIApplication* app = UIApplication::sharedApplication();
+    app->resetForTesting();
+    app->setTerminateAfterRefreshes(1000);
+    g_signalPlan = {{first, second}, 0};
+    UIApplicationMain(0, nullptr, nullptr, "SignallingDelegate");
+    std::exit(0);
+}
+
+TEST(UIApplicationMainDeathTest, ASecondSignalWhileEndingKillsTheProcessAtOnce)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(runAndSignalTwice(SIGTERM, SIGINT), testing::KilledBySignal(SIGINT), "")
+        << "the second signal must end the process as that signal's default would";
+    EXPECT_EXIT(runAndSignalTwice(SIGHUP, SIGHUP), testing::KilledBySignal(SIGHUP), "");
+}
+
+TEST(UIApplicationMainTest, TheFailureCheckGivesTheStatus)
+{
+    for (bool failed : {false, true}) {
+        UIApplication* app = UIApplication::sharedApplication();
+        app->resetForTesting();
+        app->setTerminateAfterRefreshes(2);
+        app->setFailureCheck([failed] { return failed; });
+        EXPECT_EQ(UIApplicationMain(0, nullptr, nullptr, "RecordingDelegate"), failed ? 1 : 0);
+        delete app->delegate();
+        app->resetForTesting();
+    }
+}
+
+TEST_F(UIApplicationTest, HeadlessRunsArePacedUnlessTheyHaveARefreshLimit)
+{
+    for (uint64_t limit : {uint64_t{0}, uint64_t{5}}) {
+        app->resetForTesting();
+        app->setDelegate(&delegate);
+        app->setTerminateAfterRefreshes(limit);
+        NSRunLoop::mainRunLoop()->setPaced(limit != 0);
+        app->launch();
+        EXPECT_EQ(NSRunLoop::mainRunLoop()->isPaced(), limit == 0)
+            << "refresh limit " << limit << ": a run until stopped follows the refresh rate, a counted one does not";
+    }
+    NSRunLoop::mainRunLoop()->setPaced(false);
+}
+
+int64_t monotonicNanoseconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+TEST(NSRunLoopTest, PacedFramesNeverFollowEachOtherSoonerThanAScreenAllowsEvenAfterLateWakeUps)
+{
+    NSRunLoop* loop = NSRunLoop::mainRunLoop();
+    std::vector<int64_t> fired;
+    CADisplayLink link([&] {
+        fired.push_back(monotonicNanoseconds());
+        if (fired.size() == 45)
+            loop->stop();
+    });
+    link.addToMainRunLoop();
+    // Every third iteration starts late, as a slow event poll or a loaded machine makes it.
+    int iteration = 0;
+    loop->setEventPoller([&] {
+        if (++iteration % 3 == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(12));
+    });
+    loop->setPaced(true);
+    loop->run();
+    loop->setPaced(false);
+    loop->setEventPoller(nullptr);
+    link.invalidate();
+
+    ASSERT_EQ(fired.size(), 45u);
+    constexpr int64_t kShortestStep = 1000000000 / 70;
+    for (size_t i = 1; i < fired.size(); ++i)
+        EXPECT_GE(fired[i] - fired[i - 1], kShortestStep) << "frame " << i << " came too soon after the one before";
 }
 
 // A controller whose answers a test sets.

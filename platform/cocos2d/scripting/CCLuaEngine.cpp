@@ -62,7 +62,10 @@ int LuaEngine::executeString(const char* codes)
 
 int LuaEngine::executeScriptFile(const char* filename)
 {
-    return _stack->executeScriptFile(filename);
+    const int status = _stack->executeScriptFile(filename);
+    if (status != 0)
+        _scriptFileFailed = true;
+    return status;
 }
 
 int LuaEngine::executeGlobalFunction(const char* functionName)

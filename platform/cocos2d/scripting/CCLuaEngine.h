@@ -23,6 +23,10 @@ public:
     void removeScriptHandler(int handler) override;
     int executeString(const char* codes) override;
     int executeScriptFile(const char* filename) override;
+    // True once a file run with executeScriptFile was missing, could not be loaded
+    // or raised an error: the game's entry script runs this way, and the program
+    // reports such a start in its exit status.
+    bool hasScriptFileFailed() const { return _scriptFileFailed; }
     int executeGlobalFunction(const char* functionName) override;
     int executeSchedule(int handler, float dt) override;
 
@@ -31,6 +35,7 @@ private:
     bool init();
 
     LuaStack* _stack = nullptr;
+    bool _scriptFileFailed = false;
 };
 
 NS_CC_END
