@@ -1,5 +1,7 @@
 #include "UIApplication.h"
 
+#include <unistd.h>
+
 #include <csignal>
 #include <cstring>
 #include <map>
@@ -33,13 +35,9 @@ volatile std::sig_atomic_t g_ending = 0;
 void onTerminationSignal(int signal)
 {
     if (g_ending) {
-        // Asked again while the app ends: leave at once, as the signal's default would.
-        struct sigaction byDefault {};
-        byDefault.sa_handler = SIG_DFL;
-        sigemptyset(&byDefault.sa_mask);
-        sigaction(signal, &byDefault, nullptr);
-        raise(signal);
-        return;
+        // Asked again while the app ends: leave at once, with the status a shell gives
+        // a process that signal ended.
+        _exit(128 + signal);
     }
     g_ending = 1;
     g_terminationSignal = signal;

@@ -412,7 +412,7 @@ TEST(LanternfallE2E, EachTerminationSignalEndsTheRunBetweenFramesAndTheFrameIsSt
     }
 }
 
-TEST(LanternfallE2E, ASecondSignalStopsAHungAppAtOnceAsThatSignalWould)
+TEST(LanternfallE2E, ASecondSignalStopsAHungAppAtOnceWithStatus128PlusTheSignal)
 {
     // The game hangs inside a frame, so the first signal can only be noted.
     const std::pair<int, int> pairs[] = {{SIGINT, SIGTERM}, {SIGTERM, SIGHUP}, {SIGHUP, SIGINT}};
@@ -424,9 +424,9 @@ TEST(LanternfallE2E, ASecondSignalStopsAHungAppAtOnceAsThatSignalWould)
         host.signal(first);
         ASSERT_TRUE(host.waitUntilTaken(first)) << names;
         host.signal(second);
-        EXPECT_EQ(describeStatus(host.finish()), std::string("killed by ") + strsignal(second))
-            << names << ": the first signal must only be noted, the second must end the process (status 128 + "
-            << second << " in a shell):\n" << host.output();
+        EXPECT_EQ(describeStatus(host.finish()), "exit status " + std::to_string(128 + second))
+            << names << ": the first signal must only be noted, the second must end the process with status 128 + "
+            << second << ":\n" << host.output();
     }
 }
 

@@ -231,12 +231,12 @@ void runAndSignalTwice(int first, int second)
     std::exit(0);
 }
 
-TEST(UIApplicationMainDeathTest, ASecondSignalWhileEndingKillsTheProcessAtOnce)
+TEST(UIApplicationMainDeathTest, ASecondSignalWhileEndingEndsTheProcessAtOnceWithStatus128PlusTheSignal)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(runAndSignalTwice(SIGTERM, SIGINT), testing::KilledBySignal(SIGINT), "")
-        << "the second signal must end the process as that signal's default would";
-    EXPECT_EXIT(runAndSignalTwice(SIGHUP, SIGHUP), testing::KilledBySignal(SIGHUP), "");
+    EXPECT_EXIT(runAndSignalTwice(SIGTERM, SIGINT), testing::ExitedWithCode(128 + SIGINT), "")
+        << "the second signal must end the process at once with status 128 + the signal";
+    EXPECT_EXIT(runAndSignalTwice(SIGHUP, SIGHUP), testing::ExitedWithCode(128 + SIGHUP), "");
 }
 
 TEST(UIApplicationMainTest, TheFailureCheckGivesTheStatus)
