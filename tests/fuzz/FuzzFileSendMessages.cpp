@@ -1,21 +1,37 @@
 // Fuzz target: the two file-send messages parsed from arbitrary bytes. Whatever
 // parses must serialize, parse back and serialize again to the same bytes, with
 // the same required-field verdict and a size that matches what was written.
+// protoc's own classes of the same schema are the reference: input they read,
+// ours must read too, to the same fields once the unknown fields and values
+// that protoc's classes keep are cleared; and they must read our bytes back to
+// the same bytes.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "FuzzSupport.h"
 #include "Protos.pb.h"
+#include "ProtocReference.pb.h"
 
 namespace {
 
-template <class Message>
+template <class Message, class Reference>
 void roundTrip(const char* target, const uint8_t* data, size_t size)
 {
     Message parsed;
-    if (!parsed.ParsePartialFromArray(data, static_cast<int>(size)))
+    const bool parses = parsed.ParsePartialFromArray(data, static_cast<int>(size));
+
+    Reference reference;
+    if (reference.ParsePartialFromArray(data, static_cast<int>(size))) {
+        if (!parses)
+            fuzzing::fail(target, "input that protoc's classes read is refused");
+        reference.mutable_unknown_fields()->clear();
+        if (reference.SerializePartialAsString() != parsed.SerializePartialAsString())
+            fuzzing::fail(target, "the fields kept differ from protoc's classes' known fields");
+    }
+    if (!parses)
         return;  // malformed input is refused; nothing else to hold
+
     const std::string first = parsed.SerializePartialAsString();
     if (parsed.ByteSizeLong() != first.size())
         fuzzing::fail(target, "ByteSize differs from the number of bytes serialized");
@@ -29,6 +45,10 @@ void roundTrip(const char* target, const uint8_t* data, size_t size)
     if (parsed.IsInitialized() != again.IsInitialized())
         fuzzing::fail(target, "the required-field verdict changed across a round trip");
 
+    Reference fromOurs;
+    if (!fromOurs.ParsePartialFromString(first) || fromOurs.SerializePartialAsString() != first)
+        fuzzing::fail(target, "protoc's classes do not read our bytes back to the same bytes");
+
     Message copy;
     copy.MergeFrom(again);
     if (copy.SerializePartialAsString() != first)
@@ -39,7 +59,8 @@ void roundTrip(const char* target, const uint8_t* data, size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    roundTrip<runtime::FileSendProtos>("file_send/FileSendProtos", data, size);
-    roundTrip<runtime::FileSendComplete>("file_send/FileSendComplete", data, size);
+    roundTrip<runtime::FileSendProtos, protoc_reference::FileSendProtos>("file_send/FileSendProtos", data, size);
+    roundTrip<runtime::FileSendComplete, protoc_reference::FileSendComplete>("file_send/FileSendComplete", data,
+                                                                               size);
     return 0;
 }
