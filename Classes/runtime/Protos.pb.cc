@@ -42,43 +42,24 @@ uint64_t toWire(int32_t value) { return static_cast<uint64_t>(static_cast<int64_
 
 int32_t fromWire(uint64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(value)); }
 
-// Reads a tag; null for one that is malformed or runs past the input.
-const char* readTag(const char* ptr, ParseContext* ctx, uint32_t* tag)
-{
-    ptr = pb::internal::ReadTag(ptr, tag);
-    return ptr == nullptr || ctx->IsExceedingLimit(ptr) ? nullptr : ptr;
-}
-
 // A zero tag ends a message as an end-group tag does.
 bool isEndTag(uint32_t tag) { return tag == 0 || (tag & 7) == WireFormatLite::WIRETYPE_END_GROUP; }
 
-const char* skipField(uint32_t tag, const char* ptr, ParseContext* ctx);
+template <size_t N, class Store>
+const char* parseFields(const char* ptr, ParseContext* ctx, const int (&table)[N], Store&& store);
 
-// The contents of a skipped group: fields up to an end-group tag, which the
-// parse context then matches against the group's start tag.
+// The contents of a skipped group: every field skipped, up to an end-group tag
+// that the parse context then matches against the group's start tag.
 struct SkippedGroup {
     const char* _InternalParse(const char* ptr, ParseContext* ctx)
     {
-        while (!ctx->Done(&ptr)) {
-            uint32_t tag;
-            ptr = readTag(ptr, ctx, &tag);
-            if (ptr == nullptr)
-                return nullptr;
-            if (isEndTag(tag)) {
-                ctx->SetLastTag(tag);
-                return ptr;
-            }
-            ptr = skipField(tag, ptr, ctx);
-            if (ptr == nullptr)
-                return nullptr;
-        }
-        return ptr;
+        static const int kNoFields[] = {kNotInTable};
+        return parseFields(ptr, ctx, kNoFields, [](int, auto) {});
     }
 };
 
 // Steps over one field by its wire type and keeps nothing of it. Returns null
-// for a field that cannot be skipped. A fixed-width field that runs past the
-// input is caught by the next ctx->Done.
+// for a field that cannot be skipped.
 const char* skipField(uint32_t tag, const char* ptr, ParseContext* ctx)
 {
     switch (tag & 7) {
@@ -108,13 +89,15 @@ const char* skipField(uint32_t tag, const char* ptr, ParseContext* ctx)
 // with its own wire type to store(number, value), value being a uint64_t for a
 // varint and a std::string for bytes. A value is stored only once it has been
 // read whole, so a parse that fails leaves the message with exactly the fields
-// read before the fault. Returns null on a fault.
+// read before the fault. Returns null on a fault. (A tag or a skipped field that
+// runs past the input is caught by the next ctx->Done, or by the runtime once
+// the parse returns.)
 template <size_t N, class Store>
 const char* parseFields(const char* ptr, ParseContext* ctx, const int (&table)[N], Store&& store)
 {
     while (!ctx->Done(&ptr)) {
         uint32_t tag;
-        ptr = readTag(ptr, ctx, &tag);
+        ptr = pb::internal::ReadTag(ptr, &tag);
         if (ptr == nullptr)
             return nullptr;
         if (isEndTag(tag)) {

@@ -4,7 +4,11 @@
 // protoc's own classes of the same schema are the reference: input they read,
 // ours must read too, to the same fields once the unknown fields and values
 // that protoc's classes keep are cleared; and they must read our bytes back to
-// the same bytes.
+// the same bytes. Read from a stream in small blocks, the input must give the
+// same fields as read whole.
+#include <google/protobuf/io/coded_stream.h>
+#include <google/protobuf/io/zero_copy_stream_impl_lite.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -29,6 +33,14 @@ void roundTrip(const char* target, const uint8_t* data, size_t size)
         if (reference.SerializePartialAsString() != parsed.SerializePartialAsString())
             fuzzing::fail(target, "the fields kept differ from protoc's classes' known fields");
     }
+
+    Message inBlocks;
+    google::protobuf::io::ArrayInputStream blocks(data, static_cast<int>(size), 1 + static_cast<int>(size % 7));
+    google::protobuf::io::CodedInputStream blockStream(&blocks);
+    const bool mergesInBlocks = inBlocks.MergePartialFromCodedStream(&blockStream);
+    if (inBlocks.SerializePartialAsString() != parsed.SerializePartialAsString() || (parses && !mergesInBlocks))
+        fuzzing::fail(target, "reading the input in blocks gives other fields than reading it whole");
+
     if (!parses)
         return;  // malformed input is refused; nothing else to hold
 
