@@ -98,8 +98,7 @@ const char* parseFields(const char* ptr, ParseContext* ctx, const int (&table)[N
     while (!ctx->Done(&ptr)) {
         uint32_t tag;
         ptr = pb::internal::ReadTag(ptr, &tag);
-        if (ptr == nullptr)
-            return nullptr;
+        if (ptr == nullptr) return nullptr;
         if (isEndTag(tag)) {
             ctx->SetLastTag(tag);
             return ptr;
@@ -108,8 +107,7 @@ const char* parseFields(const char* ptr, ParseContext* ctx, const int (&table)[N
         const int wireType = static_cast<int>(tag & 7);
         if (number >= N || table[number] != wireType) {
             ptr = skipField(tag, ptr, ctx);
-            if (ptr == nullptr)
-                return nullptr;
+            if (ptr == nullptr) return nullptr;
             continue;
         }
         if (wireType == kVarint) {
@@ -117,17 +115,14 @@ const char* parseFields(const char* ptr, ParseContext* ctx, const int (&table)[N
             ptr = pb::internal::VarintParse(ptr, &value);
             // The parse context may let a read run on into padding past the
             // end of the input; such a value never arrived.
-            if (ptr == nullptr || ctx->IsExceedingLimit(ptr))
-                return nullptr;
+            if (ptr == nullptr || ctx->IsExceedingLimit(ptr)) return nullptr;
             store(static_cast<int>(number), value);
         } else {
             const int size = static_cast<int>(pb::internal::ReadSize(&ptr));
-            if (ptr == nullptr)
-                return nullptr;
+            if (ptr == nullptr) return nullptr;
             std::string value;
             ptr = ctx->ReadString(ptr, size, &value);
-            if (ptr == nullptr || ctx->IsExceedingLimit(ptr))
-                return nullptr;
+            if (ptr == nullptr || ctx->IsExceedingLimit(ptr)) return nullptr;
             store(static_cast<int>(number), std::move(value));
         }
     }
@@ -168,8 +163,7 @@ template <class Message>
 Message* newOnArena(pb::Arena* arena)
 {
     Message* message = new Message();
-    if (arena != nullptr)
-        arena->Own(message);
+    if (arena != nullptr) arena->Own(message);
     return message;
 }
 
@@ -211,8 +205,7 @@ FileSendProtos::~FileSendProtos() = default;
 
 const FileSendProtos& FileSendProtos::default_instance()
 {
-    if (default_instance_ == nullptr)
-        protobuf_AddDesc_Protos_2eproto();
+    if (default_instance_ == nullptr) protobuf_AddDesc_Protos_2eproto();
     return *default_instance_;
 }
 
@@ -243,8 +236,7 @@ void FileSendProtos::CheckTypeAndMergeFrom(const pb::MessageLite& from)
 
 void FileSendProtos::CopyFrom(const FileSendProtos& from)
 {
-    if (&from == this)
-        return;
+    if (&from == this) return;
     Clear();
     MergeFrom(from);
 }
@@ -281,24 +273,15 @@ uint8_t* FileSendProtos::_InternalSerialize(uint8_t* target, EpsCopyOutputStream
 template <class Visit>
 void FileSendProtos::visitPresent(Visit&& visit) const
 {
-    if (has(1))
-        visit(1, file_name_);
-    if (has(2))
-        visit(2, toWire(chunk_index_));
-    if (has(3))
-        visit(3, toWire(chunk_count_));
-    if (has(4))
-        visit(4, content_size_);
-    if (has(5))
-        visit(5, toWire(compress_type_));
-    if (has(6))
-        visit(6, modified_time_);
-    if (has(7))
-        visit(7, toWire(file_type_));
-    if (has(8))
-        visit(8, checksum_);
-    if (has(9))
-        visit(9, uncompressed_size_);
+    if (has(1)) visit(1, file_name_);
+    if (has(2)) visit(2, toWire(chunk_index_));
+    if (has(3)) visit(3, toWire(chunk_count_));
+    if (has(4)) visit(4, content_size_);
+    if (has(5)) visit(5, toWire(compress_type_));
+    if (has(6)) visit(6, modified_time_);
+    if (has(7)) visit(7, toWire(file_type_));
+    if (has(8)) visit(8, checksum_);
+    if (has(9)) visit(9, uncompressed_size_);
 }
 
 void FileSendProtos::setFromWire(int number, uint64_t value)
@@ -314,16 +297,14 @@ void FileSendProtos::setFromWire(int number, uint64_t value)
             content_size_ = value;
             break;
         case 5:
-            if (!CompressType_IsValid(fromWire(value)))
-                return;
+            if (!CompressType_IsValid(fromWire(value))) return;
             compress_type_ = fromWire(value);
             break;
         case 6:
             modified_time_ = value;
             break;
         case 7:
-            if (!FileType_IsValid(fromWire(value)))
-                return;
+            if (!FileType_IsValid(fromWire(value))) return;
             file_type_ = fromWire(value);
             break;
         case 9:
@@ -505,8 +486,7 @@ FileSendComplete::~FileSendComplete() = default;
 
 const FileSendComplete& FileSendComplete::default_instance()
 {
-    if (default_instance_ == nullptr)
-        protobuf_AddDesc_Protos_2eproto();
+    if (default_instance_ == nullptr) protobuf_AddDesc_Protos_2eproto();
     return *default_instance_;
 }
 
@@ -531,8 +511,7 @@ void FileSendComplete::CheckTypeAndMergeFrom(const pb::MessageLite& from)
 
 void FileSendComplete::CopyFrom(const FileSendComplete& from)
 {
-    if (&from == this)
-        return;
+    if (&from == this) return;
     Clear();
     MergeFrom(from);
 }
@@ -569,20 +548,16 @@ uint8_t* FileSendComplete::_InternalSerialize(uint8_t* target, EpsCopyOutputStre
 template <class Visit>
 void FileSendComplete::visitPresent(Visit&& visit) const
 {
-    if (has(1))
-        visit(1, file_name_);
-    if (has(2))
-        visit(2, toWire(result_));
-    if (has(3))
-        visit(3, toWire(error_code_));
+    if (has(1)) visit(1, file_name_);
+    if (has(2)) visit(2, toWire(result_));
+    if (has(3)) visit(3, toWire(error_code_));
 }
 
 void FileSendComplete::setFromWire(int number, uint64_t value)
 {
     switch (number) {
         case 2:
-            if (!ResultType_IsValid(fromWire(value)))
-                return;
+            if (!ResultType_IsValid(fromWire(value))) return;
             result_ = fromWire(value);
             break;
         case 3:
@@ -596,8 +571,7 @@ void FileSendComplete::setFromWire(int number, uint64_t value)
 
 void FileSendComplete::setFromWire(int number, std::string value)
 {
-    if (number != 1)
-        return;
+    if (number != 1) return;
     file_name_ = std::move(value);
     setHas(1);
 }
@@ -665,8 +639,7 @@ bool s_registered = false;
 
 void protobuf_AddDesc_Protos_2eproto()
 {
-    if (s_registered)
-        return;
+    if (s_registered) return;
     s_registered = true;
 
     // The unit is written against this runtime's parse and serialize interface.

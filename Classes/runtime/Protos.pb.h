@@ -36,7 +36,10 @@ class FileSendComplete;
 const FileSendProtos* registeredFileSendProtosDefault();
 const FileSendComplete* registeredFileSendCompleteDefault();
 
-enum FileSendProtos_CompressType { FileSendProtos_CompressType_NO_COMPRESS = 0, FileSendProtos_CompressType_ZIP_COMPRESS = 1 };
+enum FileSendProtos_CompressType {
+    FileSendProtos_CompressType_NO_COMPRESS = 0,
+    FileSendProtos_CompressType_ZIP_COMPRESS = 1
+};
 bool FileSendProtos_CompressType_IsValid(int value);
 constexpr FileSendProtos_CompressType FileSendProtos_CompressType_CompressType_MIN =
     FileSendProtos_CompressType_NO_COMPRESS;

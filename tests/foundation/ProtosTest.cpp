@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "Protos.pb.h"
 #include "ProtocReference.pb.h"
+#include "Protos.pb.h"
 
 using runtime::FileSendComplete;
 using runtime::FileSendProtos;
@@ -40,7 +40,10 @@ std::string tag(uint64_t field, int wireType) { return varint(field << 3 | stati
 
 std::string varintField(uint64_t field, uint64_t value) { return tag(field, 0) + varint(value); }
 
-std::string bytesField(uint64_t field, const std::string& value) { return tag(field, 2) + varint(value.size()) + value; }
+std::string bytesField(uint64_t field, const std::string& value)
+{
+    return tag(field, 2) + varint(value.size()) + value;
+}
 
 // Fields 1 to 4 of FileSendProtos: everything required except field 5.
 std::string protosFields1To4()
@@ -203,9 +206,9 @@ TEST(FileSendMessages, ParsingKeepsOnlyWhatTheTableHolds)
 {
     const std::string fields1To4 = protosFields1To4();
     const std::string chunk9 = varintField(2, 9);
-    const std::string everyUnknownWireType =
-        tag(11, 1) + std::string("12345678") + tag(12, 5) + std::string("1234") + bytesField(13, "xyz") +
-        tag(14, 3) + varintField(1, 5) + tag(16, 3) + bytesField(8, "in") + tag(16, 4) + tag(14, 4);
+    const std::string everyUnknownWireType = tag(11, 1) + std::string("12345678") + tag(12, 5) + std::string("1234") +
+                                             bytesField(13, "xyz") + tag(14, 3) + varintField(1, 5) + tag(16, 3) +
+                                             bytesField(8, "in") + tag(16, 4) + tag(14, 4);
     const ParseCase cases[] = {
         // Enumeration values outside their set are read and dropped.
         {"field 5 = 2 is dropped", fields1To4 + varintField(5, 2), true, true, fields1To4},
@@ -213,8 +216,9 @@ TEST(FileSendMessages, ParsingKeepsOnlyWhatTheTableHolds)
         {"field 5 = 0 replaces an earlier 1", varintField(5, 1) + varintField(5, 0), true, true, varintField(5, 0)},
         {"field 7 = 3 is dropped", varintField(7, 3) + varintField(9, 1), true, true, varintField(9, 1)},
         {"field 7 = -1 is dropped", varintField(7, UINT64_MAX) + varintField(7, 2), true, true, varintField(7, 2)},
-        {"enum and int32 fields read the low 32 bits", varintField(7, (1ull << 32) + 2) + varintField(2, (1ull << 32) + 5),
-         true, true, varintField(2, 5) + varintField(7, 2)},
+        {"enum and int32 fields read the low 32 bits",
+         varintField(7, (1ull << 32) + 2) + varintField(2, (1ull << 32) + 5), true, true,
+         varintField(2, 5) + varintField(7, 2)},
         // Field numbers outside the table are skipped by wire type and forgotten.
         {"field 10 is skipped", varintField(10, 77) + varintField(2, 3), true, true, varintField(2, 3)},
         {"unknown fields of every wire type, groups nested", everyUnknownWireType + varintField(3, 4), true, true,
@@ -241,8 +245,8 @@ TEST(FileSendMessages, ParsingKeepsOnlyWhatTheTableHolds)
         {"field 1 longer than the input keeps an earlier value", bytesField(1, "old") + tag(1, 2) + varint(10) + "abc",
          false, false, bytesField(1, "old")},
         {"field 1's length cut short", chunk9 + tag(1, 2) + "\x80", false, false, chunk9},
-        {"eleven-byte varint", chunk9 + tag(3, 0) + std::string(10, '\xff') + "\x01" + varintField(4, 1), false,
-         false, chunk9},
+        {"eleven-byte varint", chunk9 + tag(3, 0) + std::string(10, '\xff') + "\x01" + varintField(4, 1), false, false,
+         chunk9},
         {"tag cut short", chunk9 + "\x80", false, false, chunk9},
         {"wire type 6", chunk9 + tag(3, 6) + varintField(4, 1), false, false, chunk9},
         {"wire type 7", chunk9 + tag(3, 7) + varintField(4, 1), false, false, chunk9},
@@ -251,8 +255,7 @@ TEST(FileSendMessages, ParsingKeepsOnlyWhatTheTableHolds)
         {"group never closed", chunk9 + tag(14, 3) + varintField(1, 1), false, false, chunk9},
         {"group closed by another number", chunk9 + tag(14, 3) + tag(15, 4) + varintField(3, 1), false, false, chunk9},
     };
-    for (const ParseCase& c : cases)
-        expectParse<FileSendProtos>(c);
+    for (const ParseCase& c : cases) expectParse<FileSendProtos>(c);
 
     const ParseCase completeCases[] = {
         {"field 2 = 5 is dropped", bytesField(1, "a") + varintField(2, 5) + varintField(3, 0), true, true,
@@ -263,8 +266,7 @@ TEST(FileSendMessages, ParsingKeepsOnlyWhatTheTableHolds)
         {"field 3 = -1", varintField(3, UINT64_MAX), true, true, varintField(3, UINT64_MAX)},
         {"field 3 cut short", bytesField(1, "a") + tag(3, 0) + "\x80", false, false, bytesField(1, "a")},
     };
-    for (const ParseCase& c : completeCases)
-        expectParse<FileSendComplete>(c);
+    for (const ParseCase& c : completeCases) expectParse<FileSendComplete>(c);
 }
 
 TEST(FileSendMessages, DroppedValuesLeaveRequiredFieldsMissing)
@@ -302,24 +304,15 @@ template <class Message>
 Message makeProtos(const ProtosFields& f)
 {
     Message m;
-    if (f.fileName)
-        m.set_file_name(*f.fileName);
-    if (f.chunkIndex)
-        m.set_chunk_index(*f.chunkIndex);
-    if (f.chunkCount)
-        m.set_chunk_count(*f.chunkCount);
-    if (f.contentSize)
-        m.set_content_size(*f.contentSize);
-    if (f.compressType)
-        m.set_compress_type(static_cast<typename Message::CompressType>(*f.compressType));
-    if (f.modifiedTime)
-        m.set_modified_time(*f.modifiedTime);
-    if (f.fileType)
-        m.set_file_type(static_cast<typename Message::FileType>(*f.fileType));
-    if (f.checksum)
-        m.set_checksum(*f.checksum);
-    if (f.uncompressedSize)
-        m.set_uncompressed_size(*f.uncompressedSize);
+    if (f.fileName) m.set_file_name(*f.fileName);
+    if (f.chunkIndex) m.set_chunk_index(*f.chunkIndex);
+    if (f.chunkCount) m.set_chunk_count(*f.chunkCount);
+    if (f.contentSize) m.set_content_size(*f.contentSize);
+    if (f.compressType) m.set_compress_type(static_cast<typename Message::CompressType>(*f.compressType));
+    if (f.modifiedTime) m.set_modified_time(*f.modifiedTime);
+    if (f.fileType) m.set_file_type(static_cast<typename Message::FileType>(*f.fileType));
+    if (f.checksum) m.set_checksum(*f.checksum);
+    if (f.uncompressedSize) m.set_uncompressed_size(*f.uncompressedSize);
     return m;
 }
 
@@ -333,12 +326,9 @@ template <class Message>
 Message makeComplete(const CompleteFields& f)
 {
     Message m;
-    if (f.fileName)
-        m.set_file_name(*f.fileName);
-    if (f.result)
-        m.set_result(static_cast<typename Message::ResultType>(*f.result));
-    if (f.errorCode)
-        m.set_error_code(*f.errorCode);
+    if (f.fileName) m.set_file_name(*f.fileName);
+    if (f.result) m.set_result(static_cast<typename Message::ResultType>(*f.result));
+    if (f.errorCode) m.set_error_code(*f.errorCode);
     return m;
 }
 
@@ -380,11 +370,7 @@ TEST(FileSendMessages, EncodingAgreesWithProtocsClasses)
     }
 
     const CompleteFields completeCases[] = {
-        {},
-        {"a.lua", 0, 0},
-        {binary, 4, INT32_MIN},
-        {std::string(128, 'x'), 3, -1},
-        {std::nullopt, 2, std::nullopt},
+        {}, {"a.lua", 0, 0}, {binary, 4, INT32_MIN}, {std::string(128, 'x'), 3, -1}, {std::nullopt, 2, std::nullopt},
     };
     index = 0;
     for (const CompleteFields& f : completeCases) {
@@ -477,7 +463,9 @@ TEST(FileSendRegistrationDeathTest, ShutdownDeletesTheDefaultsAndRegistrationRun
 {
     EXPECT_EXIT(
         {
+            const FileSendProtos* built = runtime::registeredFileSendProtosDefault();
             runtime::protobuf_AddDesc_Protos_2eproto();
+            if (runtime::registeredFileSendProtosDefault() != built) std::_Exit(2);
             google::protobuf::ShutdownProtobufLibrary();
             if (runtime::registeredFileSendProtosDefault() != nullptr ||
                 runtime::registeredFileSendCompleteDefault() != nullptr) {
