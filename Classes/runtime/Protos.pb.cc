@@ -181,8 +181,7 @@ bool FileSendComplete_ResultType_IsValid(int value) { return value >= 0 && value
 FileSendProtos* FileSendProtos::default_instance_ = nullptr;
 
 FileSendProtos::FileSendProtos()
-    : _has_bits_{0},
-      _cached_size_(0),
+    : _cached_size_(0),
       chunk_index_(0),
       chunk_count_(0),
       content_size_(0),
@@ -215,7 +214,7 @@ FileSendProtos* FileSendProtos::New(pb::Arena* arena) const { return newOnArena<
 
 void FileSendProtos::Clear()
 {
-    _has_bits_[0] = 0;
+    _has_bits_.clearAll();
     file_name_.clear();
     chunk_index_ = 0;
     chunk_count_ = 0;
@@ -227,7 +226,7 @@ void FileSendProtos::Clear()
     uncompressed_size_ = 0;
 }
 
-bool FileSendProtos::IsInitialized() const { return (_has_bits_[0] & 0x1Fu) == 0x1Fu; }
+bool FileSendProtos::IsInitialized() const { return _has_bits_.hasAll(0x1Fu); }
 
 void FileSendProtos::CheckTypeAndMergeFrom(const pb::MessageLite& from)
 {
@@ -273,15 +272,15 @@ uint8_t* FileSendProtos::_InternalSerialize(uint8_t* target, EpsCopyOutputStream
 template <class Visit>
 void FileSendProtos::visitPresent(Visit&& visit) const
 {
-    if (has(1)) visit(1, file_name_);
-    if (has(2)) visit(2, toWire(chunk_index_));
-    if (has(3)) visit(3, toWire(chunk_count_));
-    if (has(4)) visit(4, content_size_);
-    if (has(5)) visit(5, toWire(compress_type_));
-    if (has(6)) visit(6, modified_time_);
-    if (has(7)) visit(7, toWire(file_type_));
-    if (has(8)) visit(8, checksum_);
-    if (has(9)) visit(9, uncompressed_size_);
+    if (_has_bits_.has(1)) visit(1, file_name_);
+    if (_has_bits_.has(2)) visit(2, toWire(chunk_index_));
+    if (_has_bits_.has(3)) visit(3, toWire(chunk_count_));
+    if (_has_bits_.has(4)) visit(4, content_size_);
+    if (_has_bits_.has(5)) visit(5, toWire(compress_type_));
+    if (_has_bits_.has(6)) visit(6, modified_time_);
+    if (_has_bits_.has(7)) visit(7, toWire(file_type_));
+    if (_has_bits_.has(8)) visit(8, checksum_);
+    if (_has_bits_.has(9)) visit(9, uncompressed_size_);
 }
 
 void FileSendProtos::setFromWire(int number, uint64_t value)
@@ -313,7 +312,7 @@ void FileSendProtos::setFromWire(int number, uint64_t value)
         default:
             return;
     }
-    setHas(number);
+    _has_bits_.set(number);
 }
 
 void FileSendProtos::setFromWire(int number, std::string value)
@@ -328,143 +327,7 @@ void FileSendProtos::setFromWire(int number, std::string value)
         default:
             return;
     }
-    setHas(number);
-}
-
-void FileSendProtos::clear_file_name()
-{
-    file_name_.clear();
-    clearHas(1);
-}
-
-void FileSendProtos::set_file_name(const std::string& value)
-{
-    file_name_ = value;
-    setHas(1);
-}
-
-void FileSendProtos::set_file_name(const char* value) { set_file_name(std::string(value)); }
-
-void FileSendProtos::set_file_name(const void* value, size_t size)
-{
-    set_file_name(std::string(static_cast<const char*>(value), size));
-}
-
-std::string* FileSendProtos::mutable_file_name()
-{
-    setHas(1);
-    return &file_name_;
-}
-
-void FileSendProtos::clear_chunk_index()
-{
-    chunk_index_ = 0;
-    clearHas(2);
-}
-
-void FileSendProtos::set_chunk_index(int32_t value)
-{
-    chunk_index_ = value;
-    setHas(2);
-}
-
-void FileSendProtos::clear_chunk_count()
-{
-    chunk_count_ = 0;
-    clearHas(3);
-}
-
-void FileSendProtos::set_chunk_count(int32_t value)
-{
-    chunk_count_ = value;
-    setHas(3);
-}
-
-void FileSendProtos::clear_content_size()
-{
-    content_size_ = 0;
-    clearHas(4);
-}
-
-void FileSendProtos::set_content_size(uint64_t value)
-{
-    content_size_ = value;
-    setHas(4);
-}
-
-void FileSendProtos::clear_compress_type()
-{
-    compress_type_ = 0;
-    clearHas(5);
-}
-
-void FileSendProtos::set_compress_type(CompressType value)
-{
-    GOOGLE_DCHECK(CompressType_IsValid(value));
-    compress_type_ = value;
-    setHas(5);
-}
-
-void FileSendProtos::clear_modified_time()
-{
-    modified_time_ = 0;
-    clearHas(6);
-}
-
-void FileSendProtos::set_modified_time(uint64_t value)
-{
-    modified_time_ = value;
-    setHas(6);
-}
-
-void FileSendProtos::clear_file_type()
-{
-    file_type_ = 0;
-    clearHas(7);
-}
-
-void FileSendProtos::set_file_type(FileType value)
-{
-    GOOGLE_DCHECK(FileType_IsValid(value));
-    file_type_ = value;
-    setHas(7);
-}
-
-void FileSendProtos::clear_checksum()
-{
-    checksum_.clear();
-    clearHas(8);
-}
-
-void FileSendProtos::set_checksum(const std::string& value)
-{
-    checksum_ = value;
-    setHas(8);
-}
-
-void FileSendProtos::set_checksum(const char* value) { set_checksum(std::string(value)); }
-
-void FileSendProtos::set_checksum(const void* value, size_t size)
-{
-    set_checksum(std::string(static_cast<const char*>(value), size));
-}
-
-std::string* FileSendProtos::mutable_checksum()
-{
-    setHas(8);
-    return &checksum_;
-}
-
-void FileSendProtos::clear_uncompressed_size()
-{
-    uncompressed_size_ = 0;
-    clearHas(9);
-}
-
-void FileSendProtos::set_uncompressed_size(uint64_t value)
-{
-    uncompressed_size_ = value;
-    setHas(9);
+    _has_bits_.set(number);
 }
 
 // ---------------------------------------------------------------------------
@@ -472,7 +335,7 @@ void FileSendProtos::set_uncompressed_size(uint64_t value)
 
 FileSendComplete* FileSendComplete::default_instance_ = nullptr;
 
-FileSendComplete::FileSendComplete() : _has_bits_{0}, _cached_size_(0), result_(0), error_code_(0) {}
+FileSendComplete::FileSendComplete() : _cached_size_(0), result_(0), error_code_(0) {}
 
 FileSendComplete::FileSendComplete(const FileSendComplete& from) : FileSendComplete() { MergeFrom(from); }
 
@@ -496,13 +359,13 @@ FileSendComplete* FileSendComplete::New(pb::Arena* arena) const { return newOnAr
 
 void FileSendComplete::Clear()
 {
-    _has_bits_[0] = 0;
+    _has_bits_.clearAll();
     file_name_.clear();
     result_ = 0;
     error_code_ = 0;
 }
 
-bool FileSendComplete::IsInitialized() const { return (_has_bits_[0] & 0x07u) == 0x07u; }
+bool FileSendComplete::IsInitialized() const { return _has_bits_.hasAll(0x07u); }
 
 void FileSendComplete::CheckTypeAndMergeFrom(const pb::MessageLite& from)
 {
@@ -548,9 +411,9 @@ uint8_t* FileSendComplete::_InternalSerialize(uint8_t* target, EpsCopyOutputStre
 template <class Visit>
 void FileSendComplete::visitPresent(Visit&& visit) const
 {
-    if (has(1)) visit(1, file_name_);
-    if (has(2)) visit(2, toWire(result_));
-    if (has(3)) visit(3, toWire(error_code_));
+    if (_has_bits_.has(1)) visit(1, file_name_);
+    if (_has_bits_.has(2)) visit(2, toWire(result_));
+    if (_has_bits_.has(3)) visit(3, toWire(error_code_));
 }
 
 void FileSendComplete::setFromWire(int number, uint64_t value)
@@ -566,64 +429,14 @@ void FileSendComplete::setFromWire(int number, uint64_t value)
         default:
             return;
     }
-    setHas(number);
+    _has_bits_.set(number);
 }
 
 void FileSendComplete::setFromWire(int number, std::string value)
 {
     if (number != 1) return;
     file_name_ = std::move(value);
-    setHas(1);
-}
-
-void FileSendComplete::clear_file_name()
-{
-    file_name_.clear();
-    clearHas(1);
-}
-
-void FileSendComplete::set_file_name(const std::string& value)
-{
-    file_name_ = value;
-    setHas(1);
-}
-
-void FileSendComplete::set_file_name(const char* value) { set_file_name(std::string(value)); }
-
-void FileSendComplete::set_file_name(const void* value, size_t size)
-{
-    set_file_name(std::string(static_cast<const char*>(value), size));
-}
-
-std::string* FileSendComplete::mutable_file_name()
-{
-    setHas(1);
-    return &file_name_;
-}
-
-void FileSendComplete::clear_result()
-{
-    result_ = 0;
-    clearHas(2);
-}
-
-void FileSendComplete::set_result(ResultType value)
-{
-    GOOGLE_DCHECK(ResultType_IsValid(value));
-    result_ = value;
-    setHas(2);
-}
-
-void FileSendComplete::clear_error_code()
-{
-    error_code_ = 0;
-    clearHas(3);
-}
-
-void FileSendComplete::set_error_code(int32_t value)
-{
-    error_code_ = value;
-    setHas(3);
+    _has_bits_.set(1);
 }
 
 // ---------------------------------------------------------------------------

@@ -31,6 +31,23 @@ void protobuf_ShutdownFile_Protos_2eproto();
 class FileSendProtos;
 class FileSendComplete;
 
+namespace internal {
+
+// A message's presence flags: field n's is bit n - 1 of one word.
+class FieldPresence {
+public:
+    bool has(int number) const { return (bits_ >> (number - 1) & 1u) != 0; }
+    bool hasAll(uint32_t mask) const { return (bits_ & mask) == mask; }
+    void set(int number) { bits_ |= 1u << (number - 1); }
+    void clear(int number) { bits_ &= ~(1u << (number - 1)); }
+    void clearAll() { bits_ = 0; }
+
+private:
+    uint32_t bits_ = 0;
+};
+
+}  // namespace internal
+
 // The default instances the registration built: null before it has run and once
 // the shutdown hook has deleted them.
 const FileSendProtos* registeredFileSendProtosDefault();
@@ -116,74 +133,157 @@ public:
     static constexpr int FileType_ARRAYSIZE = FileSendProtos_FileType_FileType_ARRAYSIZE;
 
     // required bytes file_name = 1;
-    bool has_file_name() const { return has(1); }
-    void clear_file_name();
+    bool has_file_name() const { return _has_bits_.has(1); }
+    void clear_file_name()
+    {
+        file_name_.clear();
+        _has_bits_.clear(1);
+    }
     const std::string& file_name() const { return file_name_; }
-    void set_file_name(const std::string& value);
-    void set_file_name(const char* value);
-    void set_file_name(const void* value, size_t size);
-    std::string* mutable_file_name();
+    void set_file_name(const std::string& value)
+    {
+        file_name_ = value;
+        _has_bits_.set(1);
+    }
+    void set_file_name(const char* value) { set_file_name(std::string(value)); }
+    void set_file_name(const void* value, size_t size)
+    {
+        set_file_name(std::string(static_cast<const char*>(value), size));
+    }
+    std::string* mutable_file_name()
+    {
+        _has_bits_.set(1);
+        return &file_name_;
+    }
 
     // required int32 chunk_index = 2;
-    bool has_chunk_index() const { return has(2); }
-    void clear_chunk_index();
+    bool has_chunk_index() const { return _has_bits_.has(2); }
+    void clear_chunk_index()
+    {
+        chunk_index_ = 0;
+        _has_bits_.clear(2);
+    }
     int32_t chunk_index() const { return chunk_index_; }
-    void set_chunk_index(int32_t value);
+    void set_chunk_index(int32_t value)
+    {
+        chunk_index_ = value;
+        _has_bits_.set(2);
+    }
 
     // required int32 chunk_count = 3;
-    bool has_chunk_count() const { return has(3); }
-    void clear_chunk_count();
+    bool has_chunk_count() const { return _has_bits_.has(3); }
+    void clear_chunk_count()
+    {
+        chunk_count_ = 0;
+        _has_bits_.clear(3);
+    }
     int32_t chunk_count() const { return chunk_count_; }
-    void set_chunk_count(int32_t value);
+    void set_chunk_count(int32_t value)
+    {
+        chunk_count_ = value;
+        _has_bits_.set(3);
+    }
 
     // required uint64 content_size = 4;
-    bool has_content_size() const { return has(4); }
-    void clear_content_size();
+    bool has_content_size() const { return _has_bits_.has(4); }
+    void clear_content_size()
+    {
+        content_size_ = 0;
+        _has_bits_.clear(4);
+    }
     uint64_t content_size() const { return content_size_; }
-    void set_content_size(uint64_t value);
+    void set_content_size(uint64_t value)
+    {
+        content_size_ = value;
+        _has_bits_.set(4);
+    }
 
     // required CompressType compress_type = 5;
-    bool has_compress_type() const { return has(5); }
-    void clear_compress_type();
+    bool has_compress_type() const { return _has_bits_.has(5); }
+    void clear_compress_type()
+    {
+        compress_type_ = 0;
+        _has_bits_.clear(5);
+    }
     CompressType compress_type() const { return static_cast<CompressType>(compress_type_); }
-    void set_compress_type(CompressType value);
+    void set_compress_type(CompressType value)
+    {
+        GOOGLE_DCHECK(CompressType_IsValid(value));
+        compress_type_ = value;
+        _has_bits_.set(5);
+    }
 
     // optional uint64 modified_time = 6;
-    bool has_modified_time() const { return has(6); }
-    void clear_modified_time();
+    bool has_modified_time() const { return _has_bits_.has(6); }
+    void clear_modified_time()
+    {
+        modified_time_ = 0;
+        _has_bits_.clear(6);
+    }
     uint64_t modified_time() const { return modified_time_; }
-    void set_modified_time(uint64_t value);
+    void set_modified_time(uint64_t value)
+    {
+        modified_time_ = value;
+        _has_bits_.set(6);
+    }
 
     // optional FileType file_type = 7;
-    bool has_file_type() const { return has(7); }
-    void clear_file_type();
+    bool has_file_type() const { return _has_bits_.has(7); }
+    void clear_file_type()
+    {
+        file_type_ = 0;
+        _has_bits_.clear(7);
+    }
     FileType file_type() const { return static_cast<FileType>(file_type_); }
-    void set_file_type(FileType value);
+    void set_file_type(FileType value)
+    {
+        GOOGLE_DCHECK(FileType_IsValid(value));
+        file_type_ = value;
+        _has_bits_.set(7);
+    }
 
     // optional bytes checksum = 8;
-    bool has_checksum() const { return has(8); }
-    void clear_checksum();
+    bool has_checksum() const { return _has_bits_.has(8); }
+    void clear_checksum()
+    {
+        checksum_.clear();
+        _has_bits_.clear(8);
+    }
     const std::string& checksum() const { return checksum_; }
-    void set_checksum(const std::string& value);
-    void set_checksum(const char* value);
-    void set_checksum(const void* value, size_t size);
-    std::string* mutable_checksum();
+    void set_checksum(const std::string& value)
+    {
+        checksum_ = value;
+        _has_bits_.set(8);
+    }
+    void set_checksum(const char* value) { set_checksum(std::string(value)); }
+    void set_checksum(const void* value, size_t size)
+    {
+        set_checksum(std::string(static_cast<const char*>(value), size));
+    }
+    std::string* mutable_checksum()
+    {
+        _has_bits_.set(8);
+        return &checksum_;
+    }
 
     // optional uint64 uncompressed_size = 9;
-    bool has_uncompressed_size() const { return has(9); }
-    void clear_uncompressed_size();
+    bool has_uncompressed_size() const { return _has_bits_.has(9); }
+    void clear_uncompressed_size()
+    {
+        uncompressed_size_ = 0;
+        _has_bits_.clear(9);
+    }
     uint64_t uncompressed_size() const { return uncompressed_size_; }
-    void set_uncompressed_size(uint64_t value);
+    void set_uncompressed_size(uint64_t value)
+    {
+        uncompressed_size_ = value;
+        _has_bits_.set(9);
+    }
 
 private:
     friend void protobuf_AddDesc_Protos_2eproto();
     friend void protobuf_ShutdownFile_Protos_2eproto();
     friend const FileSendProtos* registeredFileSendProtosDefault();
-
-    // Field n's presence is bit n - 1.
-    bool has(int number) const { return (_has_bits_[0] >> (number - 1) & 1u) != 0; }
-    void setHas(int number) { _has_bits_[0] |= 1u << (number - 1); }
-    void clearHas(int number) { _has_bits_[0] &= ~(1u << (number - 1)); }
 
     // Stores a value read from the wire (or merged from another message) in
     // field `number`; an enumeration value outside its set is dropped.
@@ -195,7 +295,7 @@ private:
     template <class Visit>
     void visitPresent(Visit&& visit) const;
 
-    uint32_t _has_bits_[1];
+    internal::FieldPresence _has_bits_;
     mutable int _cached_size_;
     std::string file_name_;
     int32_t chunk_index_;
@@ -248,42 +348,69 @@ public:
     static constexpr int ResultType_ARRAYSIZE = FileSendComplete_ResultType_ResultType_ARRAYSIZE;
 
     // required bytes file_name = 1;
-    bool has_file_name() const { return has(1); }
-    void clear_file_name();
+    bool has_file_name() const { return _has_bits_.has(1); }
+    void clear_file_name()
+    {
+        file_name_.clear();
+        _has_bits_.clear(1);
+    }
     const std::string& file_name() const { return file_name_; }
-    void set_file_name(const std::string& value);
-    void set_file_name(const char* value);
-    void set_file_name(const void* value, size_t size);
-    std::string* mutable_file_name();
+    void set_file_name(const std::string& value)
+    {
+        file_name_ = value;
+        _has_bits_.set(1);
+    }
+    void set_file_name(const char* value) { set_file_name(std::string(value)); }
+    void set_file_name(const void* value, size_t size)
+    {
+        set_file_name(std::string(static_cast<const char*>(value), size));
+    }
+    std::string* mutable_file_name()
+    {
+        _has_bits_.set(1);
+        return &file_name_;
+    }
 
     // required ResultType result = 2;
-    bool has_result() const { return has(2); }
-    void clear_result();
+    bool has_result() const { return _has_bits_.has(2); }
+    void clear_result()
+    {
+        result_ = 0;
+        _has_bits_.clear(2);
+    }
     ResultType result() const { return static_cast<ResultType>(result_); }
-    void set_result(ResultType value);
+    void set_result(ResultType value)
+    {
+        GOOGLE_DCHECK(ResultType_IsValid(value));
+        result_ = value;
+        _has_bits_.set(2);
+    }
 
     // required int32 error_code = 3;
-    bool has_error_code() const { return has(3); }
-    void clear_error_code();
+    bool has_error_code() const { return _has_bits_.has(3); }
+    void clear_error_code()
+    {
+        error_code_ = 0;
+        _has_bits_.clear(3);
+    }
     int32_t error_code() const { return error_code_; }
-    void set_error_code(int32_t value);
+    void set_error_code(int32_t value)
+    {
+        error_code_ = value;
+        _has_bits_.set(3);
+    }
 
 private:
     friend void protobuf_AddDesc_Protos_2eproto();
     friend void protobuf_ShutdownFile_Protos_2eproto();
     friend const FileSendComplete* registeredFileSendCompleteDefault();
 
-    // Field n's presence is bit n - 1.
-    bool has(int number) const { return (_has_bits_[0] >> (number - 1) & 1u) != 0; }
-    void setHas(int number) { _has_bits_[0] |= 1u << (number - 1); }
-    void clearHas(int number) { _has_bits_[0] &= ~(1u << (number - 1)); }
-
     void setFromWire(int number, uint64_t value);
     void setFromWire(int number, std::string value);
     template <class Visit>
     void visitPresent(Visit&& visit) const;
 
-    uint32_t _has_bits_[1];
+    internal::FieldPresence _has_bits_;
     mutable int _cached_size_;
     std::string file_name_;
     int result_;
