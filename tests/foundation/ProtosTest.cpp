@@ -1,23 +1,30 @@
-// File-send messages: required fields, the encoding they write, what parsing keeps
-// (including values and fields the schema does not know), and the unit's load-time
+// File-send messages: the bytes they write, what parsing keeps and what it drops
+// (byte for byte, through every parse entry point and across input chunk
+// seams), agreement with protoc's own classes of the same schema, required
+// fields, merging (a message into itself is fatal), and the unit's load-time
 // registration.
 #include <google/protobuf/io/coded_stream.h>
+#include <google/protobuf/io/zero_copy_stream_impl_lite.h>
 #include <google/protobuf/message_lite.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "ProtocReference.pb.h"
 #include "Protos.pb.h"
-#include "ProtosRegistration.h"
 
 using runtime::FileSendComplete;
 using runtime::FileSendProtos;
 
 namespace {
 
+// Encoding helpers written from the wire format, independent of both message
+// implementations under test.
 std::string varint(uint64_t value)
 {
     std::string out;
@@ -29,14 +36,14 @@ std::string varint(uint64_t value)
     return out;
 }
 
-std::string tag(int field, int wireType)
+std::string tag(uint64_t field, int wireType) { return varint(field << 3 | static_cast<uint64_t>(wireType)); }
+
+std::string varintField(uint64_t field, uint64_t value) { return tag(field, 0) + varint(value); }
+
+std::string bytesField(uint64_t field, const std::string& value)
 {
-    return varint(static_cast<uint64_t>(field) << 3 | static_cast<uint64_t>(wireType));
+    return tag(field, 2) + varint(value.size()) + value;
 }
-
-std::string varintField(int field, uint64_t value) { return tag(field, 0) + varint(value); }
-
-std::string bytesField(int field, const std::string& value) { return tag(field, 2) + varint(value.size()) + value; }
 
 // Fields 1 to 4 of FileSendProtos: everything required except field 5.
 std::string protosFields1To4()
@@ -130,6 +137,13 @@ TEST(FileSendMessages, PresentFieldsAreWrittenInFieldNumberOrder)
     EXPECT_EQ(hex(m.SerializePartialAsString()),
               hex(bytesField(1, "f") + varintField(5, 1) + varintField(7, 0) + varintField(9, 7)))
         << "a present field is written even when it holds its default";
+
+    FileSendComplete done;
+    done.set_error_code(-2);
+    done.set_result(FileSendComplete::CHECKSUM_ERROR);
+    done.set_file_name(std::string("\0b", 2));
+    EXPECT_EQ(hex(done.SerializePartialAsString()),
+              hex(bytesField(1, std::string("\0b", 2)) + varintField(2, 3) + varintField(3, UINT64_MAX - 1)));
 }
 
 TEST(FileSendMessages, NegativeInt32IsATenByteVarint)
@@ -145,164 +159,291 @@ TEST(FileSendMessages, NegativeInt32IsATenByteVarint)
     EXPECT_EQ(back.chunk_index(), -1);
 }
 
-TEST(FileSendMessages, RoundTripKeepsEveryField)
-{
-    FileSendProtos m = completeProtos();
-    m.set_modified_time(UINT64_MAX);
-    m.set_file_type(FileSendProtos::RESOURCE_FILE);
-    m.set_checksum(std::string("\0\xff", 2));
-    m.set_uncompressed_size(1ull << 40);
-    std::string bytes;
-    ASSERT_TRUE(m.SerializeToString(&bytes));
-    FileSendProtos back;
-    ASSERT_TRUE(back.ParseFromString(bytes));
-    EXPECT_EQ(back.SerializeAsString(), bytes);
-    EXPECT_EQ(back.modified_time(), UINT64_MAX);
-    EXPECT_EQ(back.checksum(), std::string("\0\xff", 2));
-}
+// What a parse keeps, as the bytes the message writes afterwards: only present
+// fields are written, so `kept` shows every field's presence and value.
+struct ParseCase {
+    const char* what;
+    std::string input;
+    bool merges;       // what MergePartialFromCodedStream returns
+    bool readsToEnd;   // false where the parse stops before the end of the input
+    std::string kept;  // the message serialized after the parse
+};
 
-TEST(FileSendMessages, LaterOccurrenceReplacesEarlier)
-{
-    FileSendProtos m;
-    ASSERT_TRUE(
-        m.ParsePartialFromString(varintField(2, 5) + bytesField(1, "old") + varintField(2, 6) + bytesField(1, "new")));
-    EXPECT_EQ(m.chunk_index(), 6) << "second occurrence of field 2 must win";
-    EXPECT_EQ(m.file_name(), "new") << "second occurrence of field 1 must win";
-    EXPECT_EQ(hex(m.SerializePartialAsString()), hex(bytesField(1, "new") + varintField(2, 6)));
-}
+// A skipped field long enough to push the rest of a case past the parser's first
+// buffer: each case runs with and without it in front, and since a skipped field
+// is not kept, it changes nothing of what the case keeps.
+const std::string kLongSkippedPrefix = bytesField(15, std::string(40, 'p'));
 
-// Values outside an enumeration leave the field as it was. The 3.21 lite runtime
-// keeps such a value among the unknown fields and writes it back after the known ones.
-TEST(FileSendMessages, OutOfRangeEnumValueLeavesTheFieldAsItWas)
+template <class Message>
+void expectParse(const ParseCase& c)
 {
-    {
-        FileSendProtos m;
-        const std::string input = protosFields1To4() + varintField(5, 2);
-        ASSERT_TRUE(m.ParsePartialFromString(input)) << "an unknown enum value is not a parse error";
-        EXPECT_FALSE(m.has_compress_type()) << "field 5 = 2 must stay absent";
-        EXPECT_FALSE(m.IsInitialized()) << "with field 5 absent the message is not initialized";
-        EXPECT_EQ(hex(m.SerializePartialAsString()), hex(input)) << "the value is written back after the known fields";
-    }
-    {
-        FileSendProtos m;
-        ASSERT_TRUE(m.ParsePartialFromString(varintField(5, 1) + varintField(5, 2)));
-        EXPECT_TRUE(m.has_compress_type());
-        EXPECT_EQ(m.compress_type(), FileSendProtos::ZIP_COMPRESS) << "an earlier valid value must be kept";
-    }
-    {
-        FileSendProtos m;
-        ASSERT_TRUE(m.ParsePartialFromString(varintField(7, 3) + varintField(9, 1)));
-        EXPECT_FALSE(m.has_file_type()) << "field 7 = 3 must stay absent";
-        EXPECT_EQ(hex(m.SerializePartialAsString()), hex(varintField(9, 1) + varintField(7, 3)))
-            << "the dropped value comes after the known fields";
-    }
-    {
-        FileSendComplete m;
-        const std::string input = bytesField(1, "a") + varintField(2, 5) + varintField(3, 0);
-        ASSERT_TRUE(m.ParsePartialFromString(input));
-        EXPECT_FALSE(m.has_result()) << "FileSendComplete field 2 = 5 must stay absent";
-        EXPECT_FALSE(m.IsInitialized());
-        EXPECT_EQ(hex(m.SerializePartialAsString()), hex(bytesField(1, "a") + varintField(3, 0) + varintField(2, 5)));
-    }
-    {
-        FileSendComplete m;
-        ASSERT_TRUE(m.ParsePartialFromString(varintField(2, 4)));
-        EXPECT_EQ(m.result(), FileSendComplete::OTHER_ERROR) << "4 is the last valid result";
+    for (const std::string& prefix : {std::string(), kLongSkippedPrefix}) {
+        const std::string input = prefix + c.input;
+        const std::string label = std::string(c.what) + (prefix.empty() ? "" : " (after a long skipped field)");
+        {
+            Message m;
+            EXPECT_EQ(m.ParsePartialFromString(input), c.merges && c.readsToEnd) << label << ": ParsePartialFromString";
+            EXPECT_EQ(hex(m.SerializePartialAsString()), hex(c.kept)) << label << ": ParsePartialFromString";
+        }
+        // 0: the whole input in one buffer; otherwise a stream handing it out in
+        // blocks of that many bytes, so fields straddle buffer seams.
+        for (int block : {0, 1, 3, 17}) {
+            Message m;
+            google::protobuf::io::ArrayInputStream chunks(input.data(), static_cast<int>(input.size()), block);
+            std::unique_ptr<google::protobuf::io::CodedInputStream> in(
+                block == 0 ? new google::protobuf::io::CodedInputStream(reinterpret_cast<const uint8_t*>(input.data()),
+                                                                        static_cast<int>(input.size()))
+                           : new google::protobuf::io::CodedInputStream(&chunks));
+            EXPECT_EQ(m.MergePartialFromCodedStream(in.get()), c.merges)
+                << label << ": MergePartialFromCodedStream, blocks of " << block;
+            EXPECT_EQ(hex(m.SerializePartialAsString()), hex(c.kept))
+                << label << ": MergePartialFromCodedStream, blocks of " << block;
+        }
     }
 }
 
-// Fields the schema lacks, and known fields with another wire type, do not reach
-// the message's fields; the 3.21 lite runtime keeps their bytes and writes them back.
-TEST(FileSendMessages, UnknownFieldsAndWrongWireTypes)
+TEST(FileSendMessages, ParsingKeepsOnlyWhatTheTableHolds)
 {
-    {
-        FileSendProtos m;
-        const std::string unknown = varintField(10, 77);
-        ASSERT_TRUE(m.ParsePartialFromString(unknown + varintField(2, 3)));
-        EXPECT_EQ(m.chunk_index(), 3) << "fields after an unknown one are still read";
-        EXPECT_EQ(hex(m.SerializePartialAsString()), hex(varintField(2, 3) + unknown));
-        m.Clear();
-        EXPECT_EQ(m.SerializePartialAsString(), "") << "Clear drops kept unknown fields too";
-    }
-    {
-        FileSendProtos m;
-        const std::string wrongType = bytesField(2, "xyz");
-        ASSERT_TRUE(m.ParsePartialFromString(wrongType + varintField(3, 4)))
-            << "field 2 as length-delimited is skipped by its wire type";
-        EXPECT_FALSE(m.has_chunk_index()) << "field 2 with wire type 2 must stay absent";
-        EXPECT_EQ(m.chunk_count(), 4) << "the field after it is read";
-        EXPECT_EQ(hex(m.SerializePartialAsString()), hex(varintField(3, 4) + wrongType));
-    }
-    {
-        FileSendProtos m;
-        const std::string wrongType = tag(1, 0) + varint(5);
-        ASSERT_TRUE(m.ParsePartialFromString(wrongType));
-        EXPECT_FALSE(m.has_file_name()) << "field 1 as a varint must stay absent";
-    }
+    const std::string fields1To4 = protosFields1To4();
+    const std::string chunk9 = varintField(2, 9);
+    const std::string everyUnknownWireType = tag(11, 1) + std::string("12345678") + tag(12, 5) + std::string("1234") +
+                                             bytesField(13, "xyz") + tag(14, 3) + varintField(1, 5) + tag(16, 3) +
+                                             bytesField(8, "in") + tag(16, 4) + tag(14, 4);
+    const ParseCase cases[] = {
+        // Enumeration values outside their set are read and dropped.
+        {"field 5 = 2 is dropped", fields1To4 + varintField(5, 2), true, true, fields1To4},
+        {"field 5 = 2 leaves an earlier 1", varintField(5, 1) + varintField(5, 2), true, true, varintField(5, 1)},
+        {"field 5 = 0 replaces an earlier 1", varintField(5, 1) + varintField(5, 0), true, true, varintField(5, 0)},
+        {"field 7 = 3 is dropped", varintField(7, 3) + varintField(9, 1), true, true, varintField(9, 1)},
+        {"field 7 = -1 is dropped", varintField(7, UINT64_MAX) + varintField(7, 2), true, true, varintField(7, 2)},
+        {"enum and int32 fields read the low 32 bits",
+         varintField(7, (1ull << 32) + 2) + varintField(2, (1ull << 32) + 5), true, true,
+         varintField(2, 5) + varintField(7, 2)},
+        // Field numbers outside the table are skipped by wire type and forgotten.
+        {"field 10 is skipped", varintField(10, 77) + varintField(2, 3), true, true, varintField(2, 3)},
+        {"unknown fields of every wire type, groups nested", everyUnknownWireType + varintField(3, 4), true, true,
+         varintField(3, 4)},
+        {"the largest field number is skipped", varintField((1u << 29) - 1, 1) + chunk9, true, true, chunk9},
+        {"field 0 with a length is skipped", bytesField(0, "zz") + chunk9, true, true, chunk9},
+        // Table fields with another wire type are skipped the same way.
+        {"field 2 as bytes is skipped", bytesField(2, "xyz") + varintField(3, 4), true, true, varintField(3, 4)},
+        {"field 1 as a varint is skipped", tag(1, 0) + varint(5), true, true, ""},
+        {"field 5 as fixed32 is skipped", tag(5, 5) + std::string("\x01\0\0\0", 4), true, true, ""},
+        {"field 8 as a group is skipped with its contents", tag(8, 3) + varintField(9, 1) + tag(8, 4), true, true, ""},
+        // Later occurrences replace earlier ones.
+        {"later occurrences win", varintField(2, 5) + bytesField(1, "old") + varintField(2, 6) + bytesField(1, "new"),
+         true, true, bytesField(1, "new") + varintField(2, 6)},
+        // Where reading stops without a fault.
+        {"empty input", "", true, true, ""},
+        {"an end-group tag ends the message", chunk9 + tag(7, 4) + varintField(3, 1), true, false, chunk9},
+        {"a zero tag ends the message", chunk9 + std::string(1, '\0') + varintField(3, 1), true, false, chunk9},
+        // Faults: the fields read before stay; nothing of the faulty field does.
+        {"field 5 cut short", fields1To4 + tag(5, 0) + "\x80", false, false, fields1To4},
+        {"field 9 cut short", completeProtos().SerializeAsString() + tag(9, 0) + "\xff\xff", false, false,
+         completeProtos().SerializeAsString()},
+        {"field 1 longer than the input", chunk9 + tag(1, 2) + varint(10) + "abc", false, false, chunk9},
+        {"field 1 longer than the input keeps an earlier value", bytesField(1, "old") + tag(1, 2) + varint(10) + "abc",
+         false, false, bytesField(1, "old")},
+        {"field 1's length cut short", chunk9 + tag(1, 2) + "\x80", false, false, chunk9},
+        {"eleven-byte varint", chunk9 + tag(3, 0) + std::string(10, '\xff') + "\x01" + varintField(4, 1), false, false,
+         chunk9},
+        {"tag cut short", chunk9 + "\x80", false, false, chunk9},
+        {"wire type 6", chunk9 + tag(3, 6) + varintField(4, 1), false, false, chunk9},
+        {"wire type 7", chunk9 + tag(3, 7) + varintField(4, 1), false, false, chunk9},
+        {"unknown fixed64 cut short", chunk9 + tag(11, 1) + "abc", false, false, chunk9},
+        {"unknown field longer than the input", chunk9 + tag(11, 2) + varint(5) + "ab", false, false, chunk9},
+        {"group never closed", chunk9 + tag(14, 3) + varintField(1, 1), false, false, chunk9},
+        {"group closed by another number", chunk9 + tag(14, 3) + tag(15, 4) + varintField(3, 1), false, false, chunk9},
+    };
+    for (const ParseCase& c : cases) expectParse<FileSendProtos>(c);
+
+    const ParseCase completeCases[] = {
+        {"field 2 = 5 is dropped", bytesField(1, "a") + varintField(2, 5) + varintField(3, 0), true, true,
+         bytesField(1, "a") + varintField(3, 0)},
+        {"field 2 = 5 leaves an earlier 4", varintField(2, 4) + varintField(2, 5), true, true, varintField(2, 4)},
+        {"field 4 is outside this table", varintField(4, 1) + varintField(3, 7), true, true, varintField(3, 7)},
+        {"field 3 as bytes is skipped", bytesField(3, "x"), true, true, ""},
+        {"field 3 = -1", varintField(3, UINT64_MAX), true, true, varintField(3, UINT64_MAX)},
+        {"field 3 cut short", bytesField(1, "a") + tag(3, 0) + "\x80", false, false, bytesField(1, "a")},
+    };
+    for (const ParseCase& c : completeCases) expectParse<FileSendComplete>(c);
 }
 
-TEST(FileSendMessages, EmptyAndMalformedInput)
+TEST(FileSendMessages, DroppedValuesLeaveRequiredFieldsMissing)
 {
+    FileSendProtos protos;
+    ASSERT_TRUE(protos.ParsePartialFromString(protosFields1To4() + varintField(5, 2)));
+    EXPECT_FALSE(protos.has_compress_type());
+    EXPECT_FALSE(protos.IsInitialized()) << "field 5 = 2 leaves the message without a required field";
+    EXPECT_FALSE(FileSendProtos().ParseFromString(protosFields1To4() + varintField(5, 2)));
+
+    FileSendComplete done;
+    ASSERT_TRUE(done.ParsePartialFromString(bytesField(1, "a") + varintField(2, 5) + varintField(3, 0)));
+    EXPECT_FALSE(done.IsInitialized()) << "field 2 = 5 leaves the message without a required field";
+
     FileSendProtos empty;
-    ASSERT_TRUE(empty.ParsePartialFromString("")) << "empty input parses";
-    EXPECT_EQ(empty.ByteSizeLong(), 0u) << "empty input gives no field present";
+    ASSERT_TRUE(empty.ParsePartialFromString(""));
     EXPECT_FALSE(empty.IsInitialized());
     EXPECT_FALSE(empty.ParseFromString("")) << "ParseFromString requires the required fields";
-
-    struct Case {
-        const char* what;
-        std::string input;
-    };
-    const Case cases[] = {
-        {"truncated varint", varintField(2, 9) + tag(3, 0) + "\x80"},
-        {"length past the input", varintField(2, 9) + tag(1, 2) + varint(10) + "abc"},
-        {"eleven-byte varint", varintField(2, 9) + tag(3, 0) + std::string(10, '\xff') + "\x01"},
-        {"wire type 7", varintField(2, 9) + tag(3, 7)},
-    };
-    for (const Case& c : cases) {
-        FileSendProtos m;
-        google::protobuf::io::CodedInputStream in(reinterpret_cast<const uint8_t*>(c.input.data()),
-                                                  static_cast<int>(c.input.size()));
-        EXPECT_FALSE(m.MergePartialFromCodedStream(&in)) << c.what << " must fail to parse";
-        EXPECT_TRUE(m.has_chunk_index()) << c.what << ": fields read before the fault stay set";
-        EXPECT_EQ(m.chunk_index(), 9) << c.what;
-    }
-
-    FileSendProtos ended;
-    const std::string input = varintField(2, 9) + tag(7, 4) + varintField(3, 1);
-    google::protobuf::io::CodedInputStream in(reinterpret_cast<const uint8_t*>(input.data()),
-                                              static_cast<int>(input.size()));
-    EXPECT_TRUE(ended.MergePartialFromCodedStream(&in)) << "an end-group tag ends the message without error";
-    EXPECT_EQ(ended.chunk_index(), 9);
-    EXPECT_FALSE(ended.has_chunk_count()) << "nothing after an end-group tag is read";
 }
 
-TEST(FileSendMessages, ClearNewAndMergeFrom)
+// The same fields, set on our message and on protoc's.
+struct ProtosFields {
+    std::optional<std::string> fileName;
+    std::optional<int32_t> chunkIndex;
+    std::optional<int32_t> chunkCount;
+    std::optional<uint64_t> contentSize;
+    std::optional<int> compressType;
+    std::optional<uint64_t> modifiedTime;
+    std::optional<int> fileType;
+    std::optional<std::string> checksum;
+    std::optional<uint64_t> uncompressedSize;
+};
+
+template <class Message>
+Message makeProtos(const ProtosFields& f)
+{
+    Message m;
+    if (f.fileName) m.set_file_name(*f.fileName);
+    if (f.chunkIndex) m.set_chunk_index(*f.chunkIndex);
+    if (f.chunkCount) m.set_chunk_count(*f.chunkCount);
+    if (f.contentSize) m.set_content_size(*f.contentSize);
+    if (f.compressType) m.set_compress_type(static_cast<typename Message::CompressType>(*f.compressType));
+    if (f.modifiedTime) m.set_modified_time(*f.modifiedTime);
+    if (f.fileType) m.set_file_type(static_cast<typename Message::FileType>(*f.fileType));
+    if (f.checksum) m.set_checksum(*f.checksum);
+    if (f.uncompressedSize) m.set_uncompressed_size(*f.uncompressedSize);
+    return m;
+}
+
+struct CompleteFields {
+    std::optional<std::string> fileName;
+    std::optional<int> result;
+    std::optional<int32_t> errorCode;
+};
+
+template <class Message>
+Message makeComplete(const CompleteFields& f)
+{
+    Message m;
+    if (f.fileName) m.set_file_name(*f.fileName);
+    if (f.result) m.set_result(static_cast<typename Message::ResultType>(*f.result));
+    if (f.errorCode) m.set_error_code(*f.errorCode);
+    return m;
+}
+
+// Ours and protoc's write the same bytes for the same fields, and each reads the
+// other's bytes back to the same bytes.
+template <class Ours, class Protocs>
+void expectSameEncoding(const Ours& ours, const Protocs& protocs, const std::string& label)
+{
+    const std::string ourBytes = ours.SerializePartialAsString();
+    const std::string protocBytes = protocs.SerializePartialAsString();
+    EXPECT_EQ(hex(ourBytes), hex(protocBytes)) << label << ": the encodings differ";
+    EXPECT_EQ(ours.ByteSizeLong(), protocs.ByteSizeLong()) << label;
+    EXPECT_EQ(ours.IsInitialized(), protocs.IsInitialized()) << label;
+
+    Protocs protocsReading;
+    ASSERT_TRUE(protocsReading.ParsePartialFromString(ourBytes)) << label << ": protoc's class refuses our bytes";
+    EXPECT_EQ(hex(protocsReading.SerializePartialAsString()), hex(ourBytes)) << label << ": protoc read ours back";
+
+    Ours oursReading;
+    ASSERT_TRUE(oursReading.ParsePartialFromString(protocBytes)) << label << ": ours refuses protoc's bytes";
+    EXPECT_EQ(hex(oursReading.SerializePartialAsString()), hex(protocBytes)) << label << ": ours read protoc's back";
+}
+
+TEST(FileSendMessages, EncodingAgreesWithProtocsClasses)
+{
+    const std::string binary("\0\x01\xff\x80 end", 7);
+    const ProtosFields protosCases[] = {
+        {},
+        {"a.lua", 1, 2, 300, 1, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+        {"", 0, 0, 0, 0, 0, 0, "", 0},
+        {std::string(300, 'n'), INT32_MIN, INT32_MAX, UINT64_MAX, 1, 1ull << 63, 2, binary, 127},
+        {binary, -1, -300, 128, 0, 16384, 1, std::string(200, '\0'), 1ull << 35},
+        {std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, 5, 2, "c", 9},
+    };
+    int index = 0;
+    for (const ProtosFields& f : protosCases) {
+        expectSameEncoding(makeProtos<FileSendProtos>(f), makeProtos<protoc_reference::FileSendProtos>(f),
+                           "FileSendProtos case " + std::to_string(index++));
+    }
+
+    const CompleteFields completeCases[] = {
+        {}, {"a.lua", 0, 0}, {binary, 4, INT32_MIN}, {std::string(128, 'x'), 3, -1}, {std::nullopt, 2, std::nullopt},
+    };
+    index = 0;
+    for (const CompleteFields& f : completeCases) {
+        expectSameEncoding(makeComplete<FileSendComplete>(f), makeComplete<protoc_reference::FileSendComplete>(f),
+                           "FileSendComplete case " + std::to_string(index++));
+    }
+}
+
+TEST(FileSendMessages, ClearNewCopyAndMergeFrom)
 {
     FileSendProtos source;
     source.set_chunk_count(4);
     source.set_checksum("c");
+    source.set_modified_time(0);
 
     FileSendProtos target = completeProtos();
     target.set_chunk_count(1);
     target.MergeFrom(source);
     EXPECT_EQ(target.chunk_count(), 4) << "MergeFrom copies present fields";
     EXPECT_EQ(target.checksum(), "c");
-    EXPECT_TRUE(target.has_checksum());
+    EXPECT_TRUE(target.has_modified_time()) << "a present field holding its default is merged too";
     EXPECT_EQ(target.file_name(), "a.lua") << "MergeFrom leaves fields absent from the source alone";
-    EXPECT_FALSE(target.has_modified_time());
+    EXPECT_FALSE(target.has_uncompressed_size());
+    EXPECT_EQ(hex(target.SerializePartialAsString()),
+              hex(bytesField(1, "a.lua") + varintField(2, 1) + varintField(3, 4) + varintField(4, 300) +
+                  varintField(5, 1) + varintField(6, 0) + bytesField(8, "c")));
 
-    std::unique_ptr<google::protobuf::MessageLite> fresh(target.New());
+    FileSendProtos copy(target);
+    EXPECT_EQ(copy.SerializePartialAsString(), target.SerializePartialAsString()) << "the copy constructor";
+    FileSendProtos assigned = completeProtos();
+    assigned.set_uncompressed_size(3);
+    assigned = source;
+    EXPECT_EQ(assigned.SerializePartialAsString(), source.SerializePartialAsString())
+        << "assignment replaces every field";
+
+    std::unique_ptr<FileSendProtos> fresh(target.New());
     EXPECT_EQ(fresh->GetTypeName(), "runtime.FileSendProtos");
     EXPECT_EQ(fresh->ByteSizeLong(), 0u) << "New gives a message with no field present";
 
     target.Clear();
     EXPECT_EQ(target.ByteSizeLong(), 0u) << "Clear removes every field";
     EXPECT_EQ(target.file_name(), "");
+    EXPECT_EQ(target.chunk_count(), 0);
     EXPECT_EQ(target.compress_type(), FileSendProtos::NO_COMPRESS);
+
+    FileSendComplete done;
+    done.set_result(FileSendComplete::NAME_ERROR);
+    FileSendComplete other;
+    other.set_file_name("b");
+    google::protobuf::MessageLite& asLite = other;
+    asLite.CheckTypeAndMergeFrom(done);
+    EXPECT_EQ(hex(other.SerializePartialAsString()), hex(bytesField(1, "b") + varintField(2, 1)));
 }
 
-TEST(FileSendRegistration, DefaultInstancesAreRecordedAtLoad)
+// The runtime's own check, active in every build type: the message names the
+// unit's source file.
+const char kSelfMergeDeath[] = "Protos\\.pb\\.cc:[0-9]+\\] CHECK failed: \\(&from\\) != \\(this\\): ";
+
+TEST(FileSendMessagesDeathTest, MergingAMessageIntoItselfIsFatal)
+{
+    FileSendProtos protos = completeProtos();
+    EXPECT_DEATH(protos.MergeFrom(protos), kSelfMergeDeath);
+    google::protobuf::MessageLite& asLite = protos;
+    EXPECT_DEATH(asLite.CheckTypeAndMergeFrom(protos), kSelfMergeDeath);
+    FileSendComplete done;
+    EXPECT_DEATH(done.MergeFrom(done), kSelfMergeDeath);
+
+    protos.CopyFrom(protos);
+    EXPECT_EQ(protos.SerializePartialAsString(), completeProtos().SerializePartialAsString())
+        << "copying a message onto itself changes nothing";
+}
+
+TEST(FileSendRegistration, DefaultInstancesAreBuiltAtLoad)
 {
     const FileSendProtos* protos = runtime::registeredFileSendProtosDefault();
     const FileSendComplete* complete = runtime::registeredFileSendCompleteDefault();
@@ -318,11 +459,13 @@ TEST(FileSendRegistration, DefaultInstancesAreRecordedAtLoad)
     EXPECT_EQ(runtime::registeredFileSendCompleteDefault(), complete);
 }
 
-TEST(FileSendRegistrationDeathTest, ShutdownRunsTheHookAndRegistrationRunsOnlyOnce)
+TEST(FileSendRegistrationDeathTest, ShutdownDeletesTheDefaultsAndRegistrationRunsOnlyOnce)
 {
     EXPECT_EXIT(
         {
+            const FileSendProtos* built = runtime::registeredFileSendProtosDefault();
             runtime::protobuf_AddDesc_Protos_2eproto();
+            if (runtime::registeredFileSendProtosDefault() != built) std::_Exit(2);
             google::protobuf::ShutdownProtobufLibrary();
             if (runtime::registeredFileSendProtosDefault() != nullptr ||
                 runtime::registeredFileSendCompleteDefault() != nullptr) {
@@ -332,7 +475,7 @@ TEST(FileSendRegistrationDeathTest, ShutdownRunsTheHookAndRegistrationRunsOnlyOn
             std::_Exit(runtime::registeredFileSendProtosDefault() == nullptr ? 0 : 2);
         },
         ::testing::ExitedWithCode(0), "")
-        << "exit 1: the shutdown hook did not forget the default instances; exit 2: registration ran again";
+        << "exit 1: the shutdown hook left the default instances; exit 2: registration ran again";
 }
 
 }  // namespace
