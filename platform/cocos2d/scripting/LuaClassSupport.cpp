@@ -47,39 +47,43 @@ int forgetState(lua_State* L)
 }
 
 // __index of an object's class, compiled by the JIT on the common path: a string key found
-// in the class or one of its first bases, on an object without a peer table. Anything else
-// goes to tolua++'s own lookup (`toluaIndex`), which also serves class tables used as the
-// metatable of derived class tables. The walk stops at a class holding variables (".get"),
-// at a class whose metatable is not the base it had at registration, and after four
-// classes; a key that could read as a number ("1", " 2", ".5", "-3") is left to tolua++,
-// which tries operator[] for it.
+// in the class or one of its bases, on an object without a peer table. Anything else goes
+// to tolua++'s own lookup (`toluaIndex`), which also serves class tables used as the
+// metatable of derived class tables. A key that could read as a number ("1", " 2", ".5",
+// "-3") goes to tolua++ too, which tries operator[] for it. The chunk's arguments:
+// toluaIndex, the set of peered objects, then the class and its bases in order.
 constexpr const char* INDEX_MAKER = R"(
-local toluaIndex, peered, c0, c1, c2, c3 = ...
+local toluaIndex, peered = ...
+local classes = {select(3, ...)}
 local type, rawget, getmetatable, byte = type, rawget, getmetatable, string.byte
-return function(object, key)
-    if type(object) ~= "userdata" or type(key) ~= "string" or (byte(key) or 0) <= 57
-            or getmetatable(object) ~= c0 or peered[object] then
-        return toluaIndex(object, key)
+
+-- The walk once classes[i] lacks the key: on to its base as the chain was at registration,
+-- or to tolua++ at a class holding variables (".get") or one whose base has changed since.
+local function after(i)
+    local class, base = classes[i], classes[i + 1]
+    local rest = base and after(i + 1)
+    return function(object, key)
+        if rawget(class, ".get") ~= nil or getmetatable(class) ~= base then return toluaIndex(object, key) end
+        if base == nil then return nil end
+        local value = rawget(base, key)
+        if value ~= nil then return value end
+        return rest(object, key)
     end
-    local value = rawget(c0, key)
-    if value ~= nil then return value end
-    if rawget(c0, ".get") ~= nil or getmetatable(c0) ~= c1 then return toluaIndex(object, key) end
-    if c1 == nil then return nil end
-    value = rawget(c1, key)
-    if value ~= nil then return value end
-    if rawget(c1, ".get") ~= nil or getmetatable(c1) ~= c2 then return toluaIndex(object, key) end
-    if c2 == nil then return nil end
-    value = rawget(c2, key)
-    if value ~= nil then return value end
-    if rawget(c2, ".get") ~= nil or getmetatable(c2) ~= c3 then return toluaIndex(object, key) end
-    if c3 == nil then return nil end
-    value = rawget(c3, key)
-    if value ~= nil then return value end
-    if rawget(c3, ".get") ~= nil or getmetatable(c3) ~= nil then return toluaIndex(object, key) end
-    return nil
+end
+
+local class, walk = classes[1], after(1)
+return function(object, key)
+    if type(object) == "userdata" and type(key) == "string" and (byte(key) or 0) > 57
+            and getmetatable(object) == class and not peered[object] then
+        local value = rawget(class, key)
+        if value ~= nil then return value end
+        return walk(object, key)
+    end
+    return toluaIndex(object, key)
 end
 )";
-constexpr int INDEX_CLASSES = 4;
+// The most classes handed over: a longer chain of bases goes on in tolua++'s lookup.
+constexpr int INDEX_CLASSES = 64;
 
 // Records in the set at upvalue `peeredIndex` whether the object at 1 has a peer table now.
 void notePeer(lua_State* L, int peeredIndex)
@@ -148,14 +152,33 @@ void wrapPeerSetter(lua_State* L, const char* library, const char* name, int pee
     lua_pop(L, 1);
 }
 
-// Pushes the state's class-support table, making it on the first call.
-void pushStateTable(lua_State* L)
+// A new table with weak keys ("k") or values ("v").
+void newWeakTable(lua_State* L, const char* mode)
 {
-    lua_pushlightuserdata(L, &s_stateKey);
+    lua_newtable(L);
+    lua_createtable(L, 0, 1);
+    lua_pushstring(L, mode);
+    lua_setfield(L, -2, "__mode");
+    lua_setmetatable(L, -2);
+}
+
+// Pushes the table the registry keeps under the light key `key`, storing the table that
+// `make` pushes there first if there is none yet.
+void pushRegistryTable(lua_State* L, void* key, void (*make)(lua_State*))
+{
+    lua_pushlightuserdata(L, key);
     lua_rawget(L, LUA_REGISTRYINDEX);
     if (lua_istable(L, -1))
         return;
     lua_pop(L, 1);
+    make(L);
+    lua_pushlightuserdata(L, key);
+    lua_pushvalue(L, -2);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+}
+
+void makeStateTable(lua_State* L)
+{
     lua_createtable(L, 3, 0);
     const int table = lua_gettop(L);
 
@@ -166,16 +189,10 @@ void pushStateTable(lua_State* L)
     lua_setmetatable(L, -2);
     lua_rawseti(L, table, STATE_MARKER);
 
-    lua_newtable(L);
-    lua_createtable(L, 0, 1);
-    lua_pushliteral(L, "k");
-    lua_setfield(L, -2, "__mode");
-    lua_setmetatable(L, -2);
-    lua_rawseti(L, table, STATE_PEERED);
-    lua_rawgeti(L, table, STATE_PEERED);
+    newWeakTable(L, "k");
     wrapPeerSetter(L, "tolua", "setpeer", lua_gettop(L));
     wrapPeerSetter(L, "debug", "setfenv", lua_gettop(L));
-    lua_pop(L, 1);
+    lua_rawseti(L, table, STATE_PEERED);
 
     // A chunk that cannot load (no memory) leaves the classes with tolua++'s lookup.
     if (luaL_loadbuffer(L, INDEX_MAKER, std::strlen(INDEX_MAKER), "=class lookup") != 0) {
@@ -183,10 +200,12 @@ void pushStateTable(lua_State* L)
         lua_pushnil(L);
     }
     lua_rawseti(L, table, STATE_MAKE_INDEX);
+}
 
-    lua_pushlightuserdata(L, &s_stateKey);
-    lua_pushvalue(L, table);
-    lua_rawset(L, LUA_REGISTRYINDEX);
+// Pushes the state's class-support table, making it on the first call.
+void pushStateTable(lua_State* L)
+{
+    pushRegistryTable(L, &s_stateKey, makeStateTable);
 }
 
 // Installs __newindex and the fast __index in the class metatable at `mt`.
@@ -214,15 +233,13 @@ void installLookups(lua_State* L, int mt)
         const int toluaIndex = lua_gettop(L) - 1;
         lua_pushvalue(L, toluaIndex);
         lua_rawgeti(L, state, STATE_PEERED);
-        // The class and its first bases, as they are now.
+        // The class and its bases, as they are now.
         lua_pushvalue(L, mt);
         int classes = 1;
-        while (classes < INDEX_CLASSES && lua_getmetatable(L, -1))
+        while (classes < INDEX_CLASSES && lua_checkstack(L, 1) && lua_getmetatable(L, -1))
             ++classes;
-        for (; classes < INDEX_CLASSES; ++classes)
-            lua_pushnil(L);
         // Without the string library (a bare state) the class keeps tolua++'s lookup.
-        if (lua_pcall(L, 2 + INDEX_CLASSES, 1, 0) == 0) {
+        if (lua_pcall(L, 2 + classes, 1, 0) == 0) {
             lua_pushliteral(L, "__index");
             lua_insert(L, -2);
             lua_rawset(L, mt);
@@ -253,19 +270,7 @@ void rememberMetatable(lua_State* L, LuaClassInfo* info, const char* typeName, i
 
 void pushObjectsTable(lua_State* L)
 {
-    lua_pushlightuserdata(L, &s_objectsKey);
-    lua_rawget(L, LUA_REGISTRYINDEX);
-    if (lua_istable(L, -1))
-        return;
-    lua_pop(L, 1);
-    lua_newtable(L);
-    lua_createtable(L, 0, 1);
-    lua_pushliteral(L, "v");
-    lua_setfield(L, -2, "__mode");
-    lua_setmetatable(L, -2);
-    lua_pushlightuserdata(L, &s_objectsKey);
-    lua_pushvalue(L, -2);
-    lua_rawset(L, LUA_REGISTRYINDEX);
+    pushRegistryTable(L, &s_objectsKey, [](lua_State* L) { newWeakTable(L, "v"); });
 }
 
 const char* registeredType(const char* typeidName, const char* fallback)
