@@ -1,6 +1,7 @@
 #include "lua_engine_class_extensions.h"
 
 #include <string>
+#include <vector>
 
 #include "CCMotionStreak.h"
 #include "LuaBasicConversions.h"
@@ -10,34 +11,30 @@
 #include "cocostudio/CCDatas.h"
 #include "tolua++.h"
 
-namespace {
-
-// The object at index 1 when it is one of the class (or derived from it). tolua++'s
-// own conversion takes any userdata, so a wrong first value is checked here and
-// gets no results, as a wrong count does.
-template <class T>
-T* selfOf(lua_State* L, const char* typeName)
-{
-    return luaval_to_object<T>(L, 1, typeName);
-}
-
-}  // namespace
+// Each method fetches its object with luaval_to_object, which takes nothing but an object
+// of the class (or of a class derived from it): a wrong first value gets no results, as a
+// wrong count does.
 
 int lua_ArmatureAnimation_getMovementNames(lua_State* L)
 {
     if (L == nullptr)
         return 0;
-    auto* animation = selfOf<cocostudio::ArmatureAnimation>(L, "ccs.ArmatureAnimation");
+    auto* animation = luaval_to_object<cocostudio::ArmatureAnimation>(L, 1);
     if (lua_gettop(L) != 1 || animation == nullptr)
         return 0;
     const cocostudio::AnimationData* data = animation->getAnimationData();
     if (data == nullptr)
         return 0;
+    const std::vector<std::string>& names = data->movementNames;
+    size_t length = names.empty() ? 0 : names.size() - 1;
+    for (const std::string& name : names)
+        length += name.size();
     std::string joined;
-    for (size_t i = 0; i < data->movementNames.size(); ++i) {
+    joined.reserve(length);
+    for (size_t i = 0; i < names.size(); ++i) {
         if (i > 0)
             joined += ' ';
-        joined += data->movementNames[i];
+        joined += names[i];
     }
     tolua_pushstring(L, joined.c_str());
     return 1;
@@ -47,7 +44,7 @@ int lua_ArmatureAnimation_isPlaying(lua_State* L)
 {
     if (L == nullptr)
         return 0;
-    auto* animation = selfOf<cocostudio::ArmatureAnimation>(L, "ccs.ArmatureAnimation");
+    auto* animation = luaval_to_object<cocostudio::ArmatureAnimation>(L, 1);
     if (lua_gettop(L) != 1 || animation == nullptr)
         return 0;
     tolua_pushboolean(L, animation->isPlaying());
@@ -58,7 +55,7 @@ int lua_ArmatureAnimation_getCurrentFrameIndex(lua_State* L)
 {
     if (L == nullptr)
         return 0;
-    auto* animation = selfOf<cocostudio::ArmatureAnimation>(L, "ccs.ArmatureAnimation");
+    auto* animation = luaval_to_object<cocostudio::ArmatureAnimation>(L, 1);
     if (lua_gettop(L) != 1 || animation == nullptr)
         return 0;
     tolua_pushnumber(L, static_cast<lua_Number>(animation->getCurrentFrameIndex()));
@@ -69,7 +66,7 @@ int lua_MovementData_getDuration(lua_State* L)
 {
     if (L == nullptr)
         return 0;
-    auto* movement = selfOf<cocostudio::MovementData>(L, "ccs.MovementData");
+    auto* movement = luaval_to_object<cocostudio::MovementData>(L, 1);
     if (lua_gettop(L) != 1 || movement == nullptr)
         return 0;
     tolua_pushnumber(L, static_cast<lua_Number>(movement->duration));
@@ -80,7 +77,7 @@ int lua_Bone_getBonePosition(lua_State* L)
 {
     if (L == nullptr)
         return 0;
-    auto* bone = selfOf<cocostudio::Bone>(L, "ccs.Bone");
+    auto* bone = luaval_to_object<cocostudio::Bone>(L, 1);
     if (lua_gettop(L) != 1 || bone == nullptr)
         return 0;
     const cocostudio::BaseData* worldInfo = bone->getWorldInfo();
@@ -94,7 +91,7 @@ int lua_MotionStreak_setStreakStand(lua_State* L)
 {
     if (L == nullptr)
         return 0;
-    auto* streak = selfOf<cocos2d::MotionStreak>(L, "cc.MotionStreak");
+    auto* streak = luaval_to_object<cocos2d::MotionStreak>(L, 1);
     if (lua_gettop(L) != 2 || streak == nullptr)
         return 0;
     bool flag = false;

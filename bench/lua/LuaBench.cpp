@@ -1,7 +1,9 @@
 // The cost of one call of each script extension from Lua, beside a floor: a bare
 // C function (no work, no result) put in the same class table and called the same
-// way on the same object. And script loading in MB/s, plain and enciphered, beside
-// the raw XXTEA decipher loop over the same bytes.
+// way on the same object; and the floors of the lookup itself, the bare function
+// reached through a plain __index table and through tolua++'s own class lookup.
+// And script loading in MB/s, plain and enciphered, beside the raw XXTEA decipher
+// loop over the same bytes.
 #include <unistd.h>
 
 #include <cstdio>
@@ -69,6 +71,29 @@ struct Fixture {
             lua_rawset(L, -3);
             lua_pop(L, 1);
         }
+        // The lookup's own floor: a userdata whose metatable's __index is a plain table
+        // holding the bare function (global plain).
+        lua_newuserdata(L, sizeof(void*));
+        lua_createtable(L, 0, 1);
+        lua_createtable(L, 0, 1);
+        lua_pushcfunction(L, bareFunction);
+        lua_setfield(L, -2, "bare");
+        lua_setfield(L, -2, "__index");
+        lua_setmetatable(L, -2);
+        lua_setglobal(L, "plain");
+        // tolua++'s own class lookup: an object of a class that only tolua++ made (global
+        // toluaObject), with the bare function in its class table.
+        tolua_module(L, nullptr, 0);
+        tolua_beginmodule(L, nullptr);
+        tolua_usertype(L, "ToluaClass");
+        tolua_cclass(L, "ToluaClass", "ToluaClass", "", nullptr);
+        tolua_beginmodule(L, "ToluaClass");
+        tolua_function(L, "bare", bareFunction);
+        tolua_endmodule(L);
+        tolua_endmodule(L);
+        static int toluaObject;
+        tolua_pushusertype(L, &toluaObject, "ToluaClass");
+        lua_setglobal(L, "toluaObject");
         cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
     }
     ~Fixture() { cocos2d::LuaEngine::destroyInstance(); }
@@ -84,6 +109,7 @@ struct Fixture {
     void pushLoop(const std::string& call)
     {
         const std::string code = "local animation, movement, bone, streak = animation, movement, bone, streak\n"
+                                 "local plain, toluaObject = plain, toluaObject\n"
                                  "return function() for i = 1, " + std::to_string(CALLS_PER_ITERATION) +
                                  " do " + call + " end end";
         luaL_loadstring(L, code.c_str());
@@ -106,6 +132,9 @@ void runCalls(benchmark::State& state, const std::string& call)
                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// The floors of the lookup itself: a plain table as __index, and tolua++'s class lookup.
+void BM_Floor_BareFunction_PlainIndexTable(benchmark::State& s) { runCalls(s, "plain:bare()"); }
+void BM_Floor_BareFunction_ToluaClass(benchmark::State& s) { runCalls(s, "toluaObject:bare()"); }
 void BM_Floor_BareFunction_Animation(benchmark::State& s) { runCalls(s, "animation:bare()"); }
 void BM_ArmatureAnimation_getMovementNames(benchmark::State& s) { runCalls(s, "animation:getMovementNames()"); }
 void BM_ArmatureAnimation_isPlaying(benchmark::State& s) { runCalls(s, "animation:isPlaying()"); }
@@ -117,6 +146,8 @@ void BM_Bone_getBonePosition(benchmark::State& s) { runCalls(s, "bone:getBonePos
 void BM_Floor_BareFunction_Streak(benchmark::State& s) { runCalls(s, "streak:bare(true)"); }
 void BM_MotionStreak_setStreakStand(benchmark::State& s) { runCalls(s, "streak:setStreakStand(true)"); }
 
+BENCHMARK(BM_Floor_BareFunction_PlainIndexTable);
+BENCHMARK(BM_Floor_BareFunction_ToluaClass);
 BENCHMARK(BM_Floor_BareFunction_Animation);
 BENCHMARK(BM_ArmatureAnimation_getMovementNames);
 BENCHMARK(BM_ArmatureAnimation_isPlaying);

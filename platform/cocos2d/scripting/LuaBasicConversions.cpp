@@ -22,6 +22,16 @@ double fieldNumber(lua_State* L, int table, const char* name)
     return value;
 }
 
+// Sets a number field of the new table on top: a raw set under a key whose length is
+// known, as these tables are made on hot paths (a bone's position every frame).
+template <size_t N>
+void setNumberField(lua_State* L, const char (&key)[N], double value)
+{
+    lua_pushlstring(L, key, N - 1);
+    lua_pushnumber(L, value);
+    lua_rawset(L, -3);
+}
+
 unsigned char clampByte(double value)
 {
     if (!(value > 0.0))  // NaN too
@@ -107,10 +117,8 @@ void vec2_to_luaval(lua_State* L, const cocos2d::Vec2& vec2)
     if (L == nullptr)
         return;
     lua_createtable(L, 0, 2);
-    lua_pushnumber(L, vec2.x);
-    lua_setfield(L, -2, "x");
-    lua_pushnumber(L, vec2.y);
-    lua_setfield(L, -2, "y");
+    setNumberField(L, "x", vec2.x);
+    setNumberField(L, "y", vec2.y);
 }
 
 void color3b_to_luaval(lua_State* L, const cocos2d::Color3B& color)
@@ -118,12 +126,9 @@ void color3b_to_luaval(lua_State* L, const cocos2d::Color3B& color)
     if (L == nullptr)
         return;
     lua_createtable(L, 0, 3);
-    lua_pushnumber(L, color.r);
-    lua_setfield(L, -2, "r");
-    lua_pushnumber(L, color.g);
-    lua_setfield(L, -2, "g");
-    lua_pushnumber(L, color.b);
-    lua_setfield(L, -2, "b");
+    setNumberField(L, "r", color.r);
+    setNumberField(L, "g", color.g);
+    setNumberField(L, "b", color.b);
 }
 
 void size_to_luaval(lua_State* L, const cocos2d::Size& size)
@@ -131,10 +136,8 @@ void size_to_luaval(lua_State* L, const cocos2d::Size& size)
     if (L == nullptr)
         return;
     lua_createtable(L, 0, 2);
-    lua_pushnumber(L, size.width);
-    lua_setfield(L, -2, "width");
-    lua_pushnumber(L, size.height);
-    lua_setfield(L, -2, "height");
+    setNumberField(L, "width", size.width);
+    setNumberField(L, "height", size.height);
 }
 
 void ccvector_std_string_to_luaval(lua_State* L, const std::vector<std::string>& strings)

@@ -1,6 +1,7 @@
 // How engine classes become Lua classes: one helper builds every class table,
 // one pushes engine objects (one userdata per object, holding a reference while
-// Lua holds it), and one checks that a value is an object of a given class.
+// Lua holds it), and one fetches an object of a given class from the stack, for
+// `self` and for object arguments alike.
 #pragma once
 
 #include <initializer_list>
@@ -10,31 +11,65 @@
 
 #include "base/CCRef.h"
 
+// What the object checks know of a bound C++ class: its Lua type name, and the address of
+// its metatable in the Lua state that registered the class last, kept only while that
+// state is open (the address is compared, never followed).
+struct LuaClassInfo {
+    const char* typeName = nullptr;
+    const void* metatable = nullptr;
+    const void* owner = nullptr;  // the registering state's marker
+    LuaClassInfo* next = nullptr;  // the list of registered classes
+    bool listed = false;
+};
+
+// One per C++ class, filled in by luaval_register_class<T>.
+template <class T>
+inline LuaClassInfo luaval_class_info{};
+
 // Registers the class `luaName` (type name `typeName`, e.g. "cc.Node") derived from
-// `baseTypeName` ("" for none) into the current tolua++ module, with its functions.
-// Reference-counted classes release their reference when Lua collects an object.
-// Records the type in g_luaType (under `typeidName`) and g_typeCast.
-void luaval_register_class(lua_State* L, const char* luaName, const char* typeName, const char* baseTypeName,
-                           const char* typeidName, bool refCounted, std::initializer_list<luaL_Reg> functions);
+// `baseTypeName` ("" for none; registered before it) into the current tolua++ module,
+// with its functions. Reference-counted classes release their reference when Lua
+// collects an object. Records the type in g_luaType (under `typeidName`) and g_typeCast.
+// Objects of the class look their fields up through a Lua function that the JIT compiles,
+// with tolua++'s own lookup behind it for everything but a plain method or field of the
+// class or its bases: objects with peer tables, variables, numeric keys.
+void luaval_register_class(lua_State* L, LuaClassInfo* info, const char* luaName, const char* typeName,
+                           const char* baseTypeName, const char* typeidName, bool refCounted,
+                           std::initializer_list<luaL_Reg> functions);
 
 template <class T>
 void luaval_register_class(lua_State* L, const char* luaName, const char* typeName, const char* baseTypeName,
                            bool refCounted, std::initializer_list<luaL_Reg> functions)
 {
-    luaval_register_class(L, luaName, typeName, baseTypeName, typeid(T).name(), refCounted, functions);
+    luaval_register_class(L, &luaval_class_info<T>, luaName, typeName, baseTypeName, typeid(T).name(), refCounted,
+                          functions);
 }
 
-// True when the value at `lo` is a userdata made for `typeName` or for a class derived
-// from it. nil, tables, light userdata and objects of other classes are not.
-bool luaval_is_usertype(lua_State* L, int lo, const char* typeName);
+// Whether the metatable on top of the stack is `info`'s class or derives from it (the
+// slow path of luaval_to_object, for objects of derived classes and wrong values).
+bool luaval_metatable_is_class(lua_State* L, const LuaClassInfo& info);
 
-// The object at `lo` when luaval_is_usertype holds, else null.
+// The engine object at `lo` when the value there is an object of T's class or of a class
+// derived from it, else null: for nil, numbers, strings, tables, light userdata, objects
+// of other classes and objects Lua has already released. Never raises: each caller says
+// what a wrong value means (no results, or its own error). T must have been registered
+// with luaval_register_class<T>. The common case, an object of exactly T's class, is one
+// pointer comparison of metatables.
 template <class T>
-T* luaval_to_object(lua_State* L, int lo, const char* typeName)
+T* luaval_to_object(lua_State* L, int lo)
 {
-    if (!luaval_is_usertype(L, lo, typeName))
+    if (L == nullptr)
         return nullptr;
-    return static_cast<T*>(tolua_tousertype(L, lo, nullptr));
+    void* block = lua_touserdata(L, lo);
+    if (block == nullptr || !lua_getmetatable(L, lo))
+        return nullptr;
+    const LuaClassInfo& info = luaval_class_info<T>;
+    const bool ofClass = lua_topointer(L, -1) == info.metatable || luaval_metatable_is_class(L, info);
+    lua_pop(L, 1);
+    // Light userdata (length 0) and userdata too small to hold a pointer are no objects.
+    if (!ofClass || lua_objlen(L, lo) < sizeof(void*))
+        return nullptr;
+    return static_cast<T*>(*static_cast<void**>(block));
 }
 
 // Pushes the one userdata of `object` (nil for null), typed as its most derived

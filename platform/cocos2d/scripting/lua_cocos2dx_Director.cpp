@@ -44,12 +44,6 @@ void pushScheduledEntries(lua_State* L, Scheduler* scheduler)
     lua_remove(L, -2);
 }
 
-#define DIRECTOR_SELF(fn)                                           \
-    Director* self = luaval_to_object<Director>(L, 1, kDirector);   \
-    if (self == nullptr)                                            \
-        return luaval_self_error(L, kDirector, fn);                 \
-    const int argc = lua_gettop(L) - 1
-
 int lua_cocos2dx_Director_getInstance(lua_State* L)
 {
     if (!lua_istable(L, 1) || lua_gettop(L) != 1)
@@ -61,8 +55,11 @@ int lua_cocos2dx_Director_getInstance(lua_State* L)
 
 int lua_cocos2dx_Director_runWithScene(lua_State* L)
 {
-    DIRECTOR_SELF("runWithScene");
-    auto* scene = luaval_to_object<cocos2d::Scene>(L, 2, "cc.Scene");
+    auto* self = luaval_to_object<Director>(L, 1);
+    if (self == nullptr)
+        return luaval_self_error(L, kDirector, "runWithScene");
+    const int argc = lua_gettop(L) - 1;
+    auto* scene = luaval_to_object<cocos2d::Scene>(L, 2);
     if (argc != 1 || scene == nullptr)
         return luaval_argument_error(L, kDirector, "runWithScene", "a cc.Scene");
     self->runWithScene(scene);
@@ -71,8 +68,11 @@ int lua_cocos2dx_Director_runWithScene(lua_State* L)
 
 int lua_cocos2dx_Director_replaceScene(lua_State* L)
 {
-    DIRECTOR_SELF("replaceScene");
-    auto* scene = luaval_to_object<cocos2d::Scene>(L, 2, "cc.Scene");
+    auto* self = luaval_to_object<Director>(L, 1);
+    if (self == nullptr)
+        return luaval_self_error(L, kDirector, "replaceScene");
+    const int argc = lua_gettop(L) - 1;
+    auto* scene = luaval_to_object<cocos2d::Scene>(L, 2);
     if (argc != 1 || scene == nullptr)
         return luaval_argument_error(L, kDirector, "replaceScene", "a cc.Scene");
     self->replaceScene(scene);
@@ -81,7 +81,10 @@ int lua_cocos2dx_Director_replaceScene(lua_State* L)
 
 int lua_cocos2dx_Director_getRunningScene(lua_State* L)
 {
-    DIRECTOR_SELF("getRunningScene");
+    auto* self = luaval_to_object<Director>(L, 1);
+    if (self == nullptr)
+        return luaval_self_error(L, kDirector, "getRunningScene");
+    const int argc = lua_gettop(L) - 1;
     if (argc != 0)
         return luaval_argument_error(L, kDirector, "getRunningScene", "0");
     object_to_luaval(L, "cc.Scene", self->getRunningScene());
@@ -90,7 +93,10 @@ int lua_cocos2dx_Director_getRunningScene(lua_State* L)
 
 int lua_cocos2dx_Director_getScheduler(lua_State* L)
 {
-    DIRECTOR_SELF("getScheduler");
+    auto* self = luaval_to_object<Director>(L, 1);
+    if (self == nullptr)
+        return luaval_self_error(L, kDirector, "getScheduler");
+    const int argc = lua_gettop(L) - 1;
     if (argc != 0)
         return luaval_argument_error(L, kDirector, "getScheduler", "0");
     object_to_luaval(L, kScheduler, self->getScheduler());
@@ -100,7 +106,10 @@ int lua_cocos2dx_Director_getScheduler(lua_State* L)
 // A table {width=, height=}.
 int lua_cocos2dx_Director_getWinSize(lua_State* L)
 {
-    DIRECTOR_SELF("getWinSize");
+    auto* self = luaval_to_object<Director>(L, 1);
+    if (self == nullptr)
+        return luaval_self_error(L, kDirector, "getWinSize");
+    const int argc = lua_gettop(L) - 1;
     if (argc != 0)
         return luaval_argument_error(L, kDirector, "getWinSize", "0");
     size_to_luaval(L, self->getWinSize());
@@ -111,7 +120,10 @@ int lua_cocos2dx_Director_getWinSize(lua_State* L)
 // replaces or releases at its end stays valid for as long as a script keeps it.
 int lua_cocos2dx_Director_getOpenGLView(lua_State* L)
 {
-    DIRECTOR_SELF("getOpenGLView");
+    auto* self = luaval_to_object<Director>(L, 1);
+    if (self == nullptr)
+        return luaval_self_error(L, kDirector, "getOpenGLView");
+    const int argc = lua_gettop(L) - 1;
     if (argc != 0)
         return luaval_argument_error(L, kDirector, "getOpenGLView", "0");
     object_to_luaval(L, "cc.GLView", self->getOpenGLView());
@@ -120,7 +132,10 @@ int lua_cocos2dx_Director_getOpenGLView(lua_State* L)
 
 int lua_cocos2dx_Director_getTotalFrames(lua_State* L)
 {
-    DIRECTOR_SELF("getTotalFrames");
+    auto* self = luaval_to_object<Director>(L, 1);
+    if (self == nullptr)
+        return luaval_self_error(L, kDirector, "getTotalFrames");
+    const int argc = lua_gettop(L) - 1;
     if (argc != 0)
         return luaval_argument_error(L, kDirector, "getTotalFrames", "0");
     lua_pushnumber(L, self->getTotalFrames());
@@ -130,7 +145,7 @@ int lua_cocos2dx_Director_getTotalFrames(lua_State* L)
 // scheduler:scheduleScriptFunc(function(dt) ... end, interval, paused) -> entry id
 int lua_cocos2dx_Scheduler_scheduleScriptFunc(lua_State* L)
 {
-    auto* self = luaval_to_object<Scheduler>(L, 1, kScheduler);
+    auto* self = luaval_to_object<Scheduler>(L, 1);
     if (self == nullptr)
         return luaval_self_error(L, kScheduler, "scheduleScriptFunc");
     if (lua_gettop(L) != 4 || !lua_isfunction(L, 2) || !lua_isnumber(L, 3))
@@ -149,7 +164,7 @@ int lua_cocos2dx_Scheduler_scheduleScriptFunc(lua_State* L)
 
 int lua_cocos2dx_Scheduler_unscheduleScriptEntry(lua_State* L)
 {
-    auto* self = luaval_to_object<Scheduler>(L, 1, kScheduler);
+    auto* self = luaval_to_object<Scheduler>(L, 1);
     if (self == nullptr)
         return luaval_self_error(L, kScheduler, "unscheduleScriptEntry");
     int entry = 0;

@@ -11,12 +11,6 @@ namespace {
 
 constexpr const char* kFileUtils = "cc.FileUtils";
 
-#define FILEUTILS_SELF(fn)                                           \
-    FileUtils* self = luaval_to_object<FileUtils>(L, 1, kFileUtils); \
-    if (self == nullptr)                                             \
-        return luaval_self_error(L, kFileUtils, fn);                 \
-    const int argc = lua_gettop(L) - 1
-
 int lua_cocos2dx_FileUtils_getInstance(lua_State* L)
 {
     if (!lua_istable(L, 1) || lua_gettop(L) != 1)
@@ -27,7 +21,10 @@ int lua_cocos2dx_FileUtils_getInstance(lua_State* L)
 
 int lua_cocos2dx_FileUtils_getWritablePath(lua_State* L)
 {
-    FILEUTILS_SELF("getWritablePath");
+    auto* self = luaval_to_object<FileUtils>(L, 1);
+    if (self == nullptr)
+        return luaval_self_error(L, kFileUtils, "getWritablePath");
+    const int argc = lua_gettop(L) - 1;
     if (argc != 0)
         return luaval_argument_error(L, kFileUtils, "getWritablePath", "0");
     const std::string path = self->getWritablePath();
@@ -38,7 +35,10 @@ int lua_cocos2dx_FileUtils_getWritablePath(lua_State* L)
 // An array of the search paths, front first.
 int lua_cocos2dx_FileUtils_getSearchPaths(lua_State* L)
 {
-    FILEUTILS_SELF("getSearchPaths");
+    auto* self = luaval_to_object<FileUtils>(L, 1);
+    if (self == nullptr)
+        return luaval_self_error(L, kFileUtils, "getSearchPaths");
+    const int argc = lua_gettop(L) - 1;
     if (argc != 0)
         return luaval_argument_error(L, kFileUtils, "getSearchPaths", "0");
     ccvector_std_string_to_luaval(L, self->getSearchPaths());
@@ -47,7 +47,10 @@ int lua_cocos2dx_FileUtils_getSearchPaths(lua_State* L)
 
 int lua_cocos2dx_FileUtils_fullPathForFilename(lua_State* L)
 {
-    FILEUTILS_SELF("fullPathForFilename");
+    auto* self = luaval_to_object<FileUtils>(L, 1);
+    if (self == nullptr)
+        return luaval_self_error(L, kFileUtils, "fullPathForFilename");
+    const int argc = lua_gettop(L) - 1;
     if (argc != 1 || lua_type(L, 2) != LUA_TSTRING)
         return luaval_argument_error(L, kFileUtils, "fullPathForFilename", "a file name");
     size_t len = 0;
@@ -59,7 +62,10 @@ int lua_cocos2dx_FileUtils_fullPathForFilename(lua_State* L)
 
 int lua_cocos2dx_FileUtils_isFileExist(lua_State* L)
 {
-    FILEUTILS_SELF("isFileExist");
+    auto* self = luaval_to_object<FileUtils>(L, 1);
+    if (self == nullptr)
+        return luaval_self_error(L, kFileUtils, "isFileExist");
+    const int argc = lua_gettop(L) - 1;
     if (argc != 1 || lua_type(L, 2) != LUA_TSTRING)
         return luaval_argument_error(L, kFileUtils, "isFileExist", "a file name");
     size_t len = 0;

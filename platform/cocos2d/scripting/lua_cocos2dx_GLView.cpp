@@ -12,24 +12,25 @@ namespace {
 
 constexpr const char* kGLView = "cc.GLView";
 
-#define GLVIEW_SELF(fn)                                         \
-    GLView* self = luaval_to_object<GLView>(L, 1, kGLView);     \
-    if (self == nullptr)                                        \
-        return luaval_self_error(L, kGLView, fn);               \
-    if (lua_gettop(L) != 1)                                     \
-        return luaval_argument_error(L, kGLView, fn, "0")
-
 // A table {x=, y=} in design coordinates, bottom-left origin.
 int lua_cocos2dx_GLView_getLastTouchLocation(lua_State* L)
 {
-    GLVIEW_SELF("getLastTouchLocation");
+    auto* self = luaval_to_object<GLView>(L, 1);
+    if (self == nullptr)
+        return luaval_self_error(L, kGLView, "getLastTouchLocation");
+    if (lua_gettop(L) != 1)
+        return luaval_argument_error(L, kGLView, "getLastTouchLocation", "0");
     vec2_to_luaval(L, self->getLastTouchLocation());
     return 1;
 }
 
 int lua_cocos2dx_GLView_isTouchDown(lua_State* L)
 {
-    GLVIEW_SELF("isTouchDown");
+    auto* self = luaval_to_object<GLView>(L, 1);
+    if (self == nullptr)
+        return luaval_self_error(L, kGLView, "isTouchDown");
+    if (lua_gettop(L) != 1)
+        return luaval_argument_error(L, kGLView, "isTouchDown", "0");
     lua_pushboolean(L, self->isTouchDown());
     return 1;
 }
@@ -37,7 +38,11 @@ int lua_cocos2dx_GLView_isTouchDown(lua_State* L)
 // A table {width=, height=} in pixels.
 int lua_cocos2dx_GLView_getFrameSize(lua_State* L)
 {
-    GLVIEW_SELF("getFrameSize");
+    auto* self = luaval_to_object<GLView>(L, 1);
+    if (self == nullptr)
+        return luaval_self_error(L, kGLView, "getFrameSize");
+    if (lua_gettop(L) != 1)
+        return luaval_argument_error(L, kGLView, "getFrameSize", "0");
     size_to_luaval(L, self->getFrameSize());
     return 1;
 }
@@ -45,7 +50,11 @@ int lua_cocos2dx_GLView_getFrameSize(lua_State* L)
 // A table {width=, height=}.
 int lua_cocos2dx_GLView_getDesignResolutionSize(lua_State* L)
 {
-    GLVIEW_SELF("getDesignResolutionSize");
+    auto* self = luaval_to_object<GLView>(L, 1);
+    if (self == nullptr)
+        return luaval_self_error(L, kGLView, "getDesignResolutionSize");
+    if (lua_gettop(L) != 1)
+        return luaval_argument_error(L, kGLView, "getDesignResolutionSize", "0");
     size_to_luaval(L, self->getDesignResolutionSize());
     return 1;
 }

@@ -13,12 +13,6 @@ namespace {
 
 constexpr const char* kMotionStreak = "cc.MotionStreak";
 
-#define STREAK_SELF(fn)                                                   \
-    MotionStreak* self = luaval_to_object<MotionStreak>(L, 1, kMotionStreak); \
-    if (self == nullptr)                                                  \
-        return luaval_self_error(L, kMotionStreak, fn);                   \
-    const int argc = lua_gettop(L) - 1
-
 // cc.MotionStreak:create(fade, minSeg, stroke, {r=, g=, b=}, texture or image path)
 int lua_cocos2dx_MotionStreak_create(lua_State* L)
 {
@@ -30,7 +24,7 @@ int lua_cocos2dx_MotionStreak_create(lua_State* L)
     const float fade = static_cast<float>(lua_tonumber(L, 2));
     const float minSeg = static_cast<float>(lua_tonumber(L, 3));
     const float stroke = static_cast<float>(lua_tonumber(L, 4));
-    auto* texture = luaval_to_object<cocos2d::Texture2D>(L, 6, "cc.Texture2D");
+    auto* texture = luaval_to_object<cocos2d::Texture2D>(L, 6);
     if (texture != nullptr) {
         object_to_luaval(L, kMotionStreak, MotionStreak::create(fade, minSeg, stroke, color, texture));
         return 1;
@@ -45,7 +39,10 @@ int lua_cocos2dx_MotionStreak_create(lua_State* L)
 
 int lua_cocos2dx_MotionStreak_reset(lua_State* L)
 {
-    STREAK_SELF("reset");
+    auto* self = luaval_to_object<MotionStreak>(L, 1);
+    if (self == nullptr)
+        return luaval_self_error(L, kMotionStreak, "reset");
+    const int argc = lua_gettop(L) - 1;
     if (argc != 0)
         return luaval_argument_error(L, kMotionStreak, "reset", "0");
     self->reset();
@@ -54,7 +51,10 @@ int lua_cocos2dx_MotionStreak_reset(lua_State* L)
 
 int lua_cocos2dx_MotionStreak_tintWithColor(lua_State* L)
 {
-    STREAK_SELF("tintWithColor");
+    auto* self = luaval_to_object<MotionStreak>(L, 1);
+    if (self == nullptr)
+        return luaval_self_error(L, kMotionStreak, "tintWithColor");
+    const int argc = lua_gettop(L) - 1;
     cocos2d::Color3B color;
     if (argc != 1 || !luaval_to_color3b(L, 2, &color))
         return luaval_argument_error(L, kMotionStreak, "tintWithColor", "a colour table {r=, g=, b=}");
@@ -65,8 +65,11 @@ int lua_cocos2dx_MotionStreak_tintWithColor(lua_State* L)
 // setTexture(texture), or setTexture(nil) to drop it.
 int lua_cocos2dx_MotionStreak_setTexture(lua_State* L)
 {
-    STREAK_SELF("setTexture");
-    auto* texture = luaval_to_object<cocos2d::Texture2D>(L, 2, "cc.Texture2D");
+    auto* self = luaval_to_object<MotionStreak>(L, 1);
+    if (self == nullptr)
+        return luaval_self_error(L, kMotionStreak, "setTexture");
+    const int argc = lua_gettop(L) - 1;
+    auto* texture = luaval_to_object<cocos2d::Texture2D>(L, 2);
     if (argc != 1 || (texture == nullptr && !lua_isnil(L, 2)))
         return luaval_argument_error(L, kMotionStreak, "setTexture", "a cc.Texture2D or nil");
     self->setTexture(texture);
@@ -75,7 +78,10 @@ int lua_cocos2dx_MotionStreak_setTexture(lua_State* L)
 
 int lua_cocos2dx_MotionStreak_getTexture(lua_State* L)
 {
-    STREAK_SELF("getTexture");
+    auto* self = luaval_to_object<MotionStreak>(L, 1);
+    if (self == nullptr)
+        return luaval_self_error(L, kMotionStreak, "getTexture");
+    const int argc = lua_gettop(L) - 1;
     if (argc != 0)
         return luaval_argument_error(L, kMotionStreak, "getTexture", "0");
     object_to_luaval(L, "cc.Texture2D", self->getTexture());
@@ -84,7 +90,10 @@ int lua_cocos2dx_MotionStreak_getTexture(lua_State* L)
 
 int lua_cocos2dx_MotionStreak_isFastMode(lua_State* L)
 {
-    STREAK_SELF("isFastMode");
+    auto* self = luaval_to_object<MotionStreak>(L, 1);
+    if (self == nullptr)
+        return luaval_self_error(L, kMotionStreak, "isFastMode");
+    const int argc = lua_gettop(L) - 1;
     if (argc != 0)
         return luaval_argument_error(L, kMotionStreak, "isFastMode", "0");
     lua_pushboolean(L, self->isFastMode());
@@ -93,7 +102,10 @@ int lua_cocos2dx_MotionStreak_isFastMode(lua_State* L)
 
 int lua_cocos2dx_MotionStreak_setFastMode(lua_State* L)
 {
-    STREAK_SELF("setFastMode");
+    auto* self = luaval_to_object<MotionStreak>(L, 1);
+    if (self == nullptr)
+        return luaval_self_error(L, kMotionStreak, "setFastMode");
+    const int argc = lua_gettop(L) - 1;
     if (argc != 1)
         return luaval_argument_error(L, kMotionStreak, "setFastMode", "1");
     self->setFastMode(luaval_check_boolean(L, 2, kMotionStreak, "setFastMode"));
@@ -102,7 +114,10 @@ int lua_cocos2dx_MotionStreak_setFastMode(lua_State* L)
 
 int lua_cocos2dx_MotionStreak_isStartingPositionInitialized(lua_State* L)
 {
-    STREAK_SELF("isStartingPositionInitialized");
+    auto* self = luaval_to_object<MotionStreak>(L, 1);
+    if (self == nullptr)
+        return luaval_self_error(L, kMotionStreak, "isStartingPositionInitialized");
+    const int argc = lua_gettop(L) - 1;
     if (argc != 0)
         return luaval_argument_error(L, kMotionStreak, "isStartingPositionInitialized", "0");
     lua_pushboolean(L, self->isStartingPositionInitialized());
@@ -111,7 +126,10 @@ int lua_cocos2dx_MotionStreak_isStartingPositionInitialized(lua_State* L)
 
 int lua_cocos2dx_MotionStreak_setStartingPositionInitialized(lua_State* L)
 {
-    STREAK_SELF("setStartingPositionInitialized");
+    auto* self = luaval_to_object<MotionStreak>(L, 1);
+    if (self == nullptr)
+        return luaval_self_error(L, kMotionStreak, "setStartingPositionInitialized");
+    const int argc = lua_gettop(L) - 1;
     if (argc != 1)
         return luaval_argument_error(L, kMotionStreak, "setStartingPositionInitialized", "1");
     self->setStartingPositionInitialized(
@@ -122,7 +140,10 @@ int lua_cocos2dx_MotionStreak_setStartingPositionInitialized(lua_State* L)
 // setBlendFunc(src, dst): the two GL blend factors as numbers.
 int lua_cocos2dx_MotionStreak_setBlendFunc(lua_State* L)
 {
-    STREAK_SELF("setBlendFunc");
+    auto* self = luaval_to_object<MotionStreak>(L, 1);
+    if (self == nullptr)
+        return luaval_self_error(L, kMotionStreak, "setBlendFunc");
+    const int argc = lua_gettop(L) - 1;
     int src = 0;
     int dst = 0;
     if (argc != 2 || !luaval_to_int32(L, 2, &src) || !luaval_to_int32(L, 3, &dst))

@@ -12,13 +12,6 @@ namespace {
 
 constexpr const char* kNode = "cc.Node";
 
-// Every method: self at 1, then `argc` arguments.
-#define NODE_SELF(fn)                                      \
-    Node* self = luaval_to_object<Node>(L, 1, kNode);      \
-    if (self == nullptr)                                   \
-        return luaval_self_error(L, kNode, fn);            \
-    const int argc = lua_gettop(L) - 1
-
 int lua_cocos2dx_Node_create(lua_State* L)
 {
     if (!lua_istable(L, 1) || lua_gettop(L) != 1)
@@ -29,7 +22,10 @@ int lua_cocos2dx_Node_create(lua_State* L)
 
 int lua_cocos2dx_Node_setPosition(lua_State* L)
 {
-    NODE_SELF("setPosition");
+    auto* self = luaval_to_object<Node>(L, 1);
+    if (self == nullptr)
+        return luaval_self_error(L, kNode, "setPosition");
+    const int argc = lua_gettop(L) - 1;
     if (argc == 1 && lua_istable(L, 2)) {
         cocos2d::Vec2 position;
         luaval_to_vec2(L, 2, &position);
@@ -46,7 +42,10 @@ int lua_cocos2dx_Node_setPosition(lua_State* L)
 // Two numbers, x and y.
 int lua_cocos2dx_Node_getPosition(lua_State* L)
 {
-    NODE_SELF("getPosition");
+    auto* self = luaval_to_object<Node>(L, 1);
+    if (self == nullptr)
+        return luaval_self_error(L, kNode, "getPosition");
+    const int argc = lua_gettop(L) - 1;
     if (argc != 0)
         return luaval_argument_error(L, kNode, "getPosition", "0");
     const cocos2d::Vec2& position = self->getPosition();
@@ -57,7 +56,10 @@ int lua_cocos2dx_Node_getPosition(lua_State* L)
 
 int lua_cocos2dx_Node_setPositionX(lua_State* L)
 {
-    NODE_SELF("setPositionX");
+    auto* self = luaval_to_object<Node>(L, 1);
+    if (self == nullptr)
+        return luaval_self_error(L, kNode, "setPositionX");
+    const int argc = lua_gettop(L) - 1;
     if (argc != 1)
         return luaval_argument_error(L, kNode, "setPositionX", "1");
     self->setPositionX(static_cast<float>(luaval_check_number(L, 2, kNode, "setPositionX")));
@@ -66,7 +68,10 @@ int lua_cocos2dx_Node_setPositionX(lua_State* L)
 
 int lua_cocos2dx_Node_setPositionY(lua_State* L)
 {
-    NODE_SELF("setPositionY");
+    auto* self = luaval_to_object<Node>(L, 1);
+    if (self == nullptr)
+        return luaval_self_error(L, kNode, "setPositionY");
+    const int argc = lua_gettop(L) - 1;
     if (argc != 1)
         return luaval_argument_error(L, kNode, "setPositionY", "1");
     self->setPositionY(static_cast<float>(luaval_check_number(L, 2, kNode, "setPositionY")));
@@ -75,7 +80,10 @@ int lua_cocos2dx_Node_setPositionY(lua_State* L)
 
 int lua_cocos2dx_Node_getPositionX(lua_State* L)
 {
-    NODE_SELF("getPositionX");
+    auto* self = luaval_to_object<Node>(L, 1);
+    if (self == nullptr)
+        return luaval_self_error(L, kNode, "getPositionX");
+    const int argc = lua_gettop(L) - 1;
     if (argc != 0)
         return luaval_argument_error(L, kNode, "getPositionX", "0");
     lua_pushnumber(L, self->getPositionX());
@@ -84,7 +92,10 @@ int lua_cocos2dx_Node_getPositionX(lua_State* L)
 
 int lua_cocos2dx_Node_getPositionY(lua_State* L)
 {
-    NODE_SELF("getPositionY");
+    auto* self = luaval_to_object<Node>(L, 1);
+    if (self == nullptr)
+        return luaval_self_error(L, kNode, "getPositionY");
+    const int argc = lua_gettop(L) - 1;
     if (argc != 0)
         return luaval_argument_error(L, kNode, "getPositionY", "0");
     lua_pushnumber(L, self->getPositionY());
@@ -94,8 +105,11 @@ int lua_cocos2dx_Node_getPositionY(lua_State* L)
 // addChild(child), addChild(child, localZOrder), addChild(child, localZOrder, tag).
 int lua_cocos2dx_Node_addChild(lua_State* L)
 {
-    NODE_SELF("addChild");
-    Node* child = luaval_to_object<Node>(L, 2, kNode);
+    auto* self = luaval_to_object<Node>(L, 1);
+    if (self == nullptr)
+        return luaval_self_error(L, kNode, "addChild");
+    const int argc = lua_gettop(L) - 1;
+    Node* child = luaval_to_object<Node>(L, 2);
     if (argc < 1 || argc > 3 || child == nullptr || child == self)
         return luaval_argument_error(L, kNode, "addChild", "a cc.Node other than self, then an optional "
                                                             "local Z order and tag");
@@ -118,7 +132,10 @@ int lua_cocos2dx_Node_addChild(lua_State* L)
 
 int lua_cocos2dx_Node_removeFromParent(lua_State* L)
 {
-    NODE_SELF("removeFromParent");
+    auto* self = luaval_to_object<Node>(L, 1);
+    if (self == nullptr)
+        return luaval_self_error(L, kNode, "removeFromParent");
+    const int argc = lua_gettop(L) - 1;
     if (argc != 0)
         return luaval_argument_error(L, kNode, "removeFromParent", "0");
     self->removeFromParent();
@@ -127,7 +144,10 @@ int lua_cocos2dx_Node_removeFromParent(lua_State* L)
 
 int lua_cocos2dx_Node_setColor(lua_State* L)
 {
-    NODE_SELF("setColor");
+    auto* self = luaval_to_object<Node>(L, 1);
+    if (self == nullptr)
+        return luaval_self_error(L, kNode, "setColor");
+    const int argc = lua_gettop(L) - 1;
     cocos2d::Color3B color;
     if (argc != 1 || !luaval_to_color3b(L, 2, &color))
         return luaval_argument_error(L, kNode, "setColor", "a colour table {r=, g=, b=}");
@@ -137,7 +157,10 @@ int lua_cocos2dx_Node_setColor(lua_State* L)
 
 int lua_cocos2dx_Node_getColor(lua_State* L)
 {
-    NODE_SELF("getColor");
+    auto* self = luaval_to_object<Node>(L, 1);
+    if (self == nullptr)
+        return luaval_self_error(L, kNode, "getColor");
+    const int argc = lua_gettop(L) - 1;
     if (argc != 0)
         return luaval_argument_error(L, kNode, "getColor", "0");
     color3b_to_luaval(L, self->getColor());
@@ -146,7 +169,10 @@ int lua_cocos2dx_Node_getColor(lua_State* L)
 
 int lua_cocos2dx_Node_setVisible(lua_State* L)
 {
-    NODE_SELF("setVisible");
+    auto* self = luaval_to_object<Node>(L, 1);
+    if (self == nullptr)
+        return luaval_self_error(L, kNode, "setVisible");
+    const int argc = lua_gettop(L) - 1;
     if (argc != 1)
         return luaval_argument_error(L, kNode, "setVisible", "1");
     self->setVisible(luaval_check_boolean(L, 2, kNode, "setVisible"));
@@ -155,7 +181,10 @@ int lua_cocos2dx_Node_setVisible(lua_State* L)
 
 int lua_cocos2dx_Node_setRotation(lua_State* L)
 {
-    NODE_SELF("setRotation");
+    auto* self = luaval_to_object<Node>(L, 1);
+    if (self == nullptr)
+        return luaval_self_error(L, kNode, "setRotation");
+    const int argc = lua_gettop(L) - 1;
     if (argc != 1)
         return luaval_argument_error(L, kNode, "setRotation", "1");
     self->setRotation(static_cast<float>(luaval_check_number(L, 2, kNode, "setRotation")));
@@ -164,7 +193,10 @@ int lua_cocos2dx_Node_setRotation(lua_State* L)
 
 int lua_cocos2dx_Node_setScale(lua_State* L)
 {
-    NODE_SELF("setScale");
+    auto* self = luaval_to_object<Node>(L, 1);
+    if (self == nullptr)
+        return luaval_self_error(L, kNode, "setScale");
+    const int argc = lua_gettop(L) - 1;
     if (argc != 1)
         return luaval_argument_error(L, kNode, "setScale", "1");
     self->setScale(static_cast<float>(luaval_check_number(L, 2, kNode, "setScale")));
@@ -173,7 +205,10 @@ int lua_cocos2dx_Node_setScale(lua_State* L)
 
 int lua_cocos2dx_Node_setGlobalZOrder(lua_State* L)
 {
-    NODE_SELF("setGlobalZOrder");
+    auto* self = luaval_to_object<Node>(L, 1);
+    if (self == nullptr)
+        return luaval_self_error(L, kNode, "setGlobalZOrder");
+    const int argc = lua_gettop(L) - 1;
     if (argc != 1)
         return luaval_argument_error(L, kNode, "setGlobalZOrder", "1");
     self->setGlobalZOrder(static_cast<float>(luaval_check_number(L, 2, kNode, "setGlobalZOrder")));
@@ -182,7 +217,10 @@ int lua_cocos2dx_Node_setGlobalZOrder(lua_State* L)
 
 int lua_cocos2dx_Node_update(lua_State* L)
 {
-    NODE_SELF("update");
+    auto* self = luaval_to_object<Node>(L, 1);
+    if (self == nullptr)
+        return luaval_self_error(L, kNode, "update");
+    const int argc = lua_gettop(L) - 1;
     if (argc != 1)
         return luaval_argument_error(L, kNode, "update", "1");
     self->update(static_cast<float>(luaval_check_number(L, 2, kNode, "update")));

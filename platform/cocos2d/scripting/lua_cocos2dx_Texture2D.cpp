@@ -12,7 +12,7 @@ constexpr const char* kTexture2D = "cc.Texture2D";
 
 int lua_cocos2dx_Texture2D_getPixelsWide(lua_State* L)
 {
-    auto* self = luaval_to_object<Texture2D>(L, 1, kTexture2D);
+    auto* self = luaval_to_object<Texture2D>(L, 1);
     if (self == nullptr)
         return luaval_self_error(L, kTexture2D, "getPixelsWide");
     if (lua_gettop(L) != 1)
@@ -23,7 +23,7 @@ int lua_cocos2dx_Texture2D_getPixelsWide(lua_State* L)
 
 int lua_cocos2dx_Texture2D_getPixelsHigh(lua_State* L)
 {
-    auto* self = luaval_to_object<Texture2D>(L, 1, kTexture2D);
+    auto* self = luaval_to_object<Texture2D>(L, 1);
     if (self == nullptr)
         return luaval_self_error(L, kTexture2D, "getPixelsHigh");
     if (lua_gettop(L) != 1)

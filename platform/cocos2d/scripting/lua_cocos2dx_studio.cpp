@@ -28,7 +28,7 @@ bool isClassCall(lua_State* L, int argc)
 template <void (ProcessBase::*method)()>
 int processCall(lua_State* L)
 {
-    auto* self = luaval_to_object<ProcessBase>(L, 1, kProcessBase);
+    auto* self = luaval_to_object<ProcessBase>(L, 1);
     if (self == nullptr)
         return luaval_self_error(L, kProcessBase, "pause/resume/stop");
     if (lua_gettop(L) != 1)
@@ -40,7 +40,7 @@ int processCall(lua_State* L)
 template <void (ProcessBase::*method)(int)>
 int processGoto(lua_State* L)
 {
-    auto* self = luaval_to_object<ProcessBase>(L, 1, kProcessBase);
+    auto* self = luaval_to_object<ProcessBase>(L, 1);
     if (self == nullptr)
         return luaval_self_error(L, kProcessBase, "gotoAndPlay/gotoAndPause");
     int frame = 0;
@@ -52,7 +52,7 @@ int processGoto(lua_State* L)
 
 int lua_cocostudio_ProcessBase_update(lua_State* L)
 {
-    auto* self = luaval_to_object<ProcessBase>(L, 1, kProcessBase);
+    auto* self = luaval_to_object<ProcessBase>(L, 1);
     if (self == nullptr)
         return luaval_self_error(L, kProcessBase, "update");
     if (lua_gettop(L) != 2)
@@ -64,7 +64,7 @@ int lua_cocostudio_ProcessBase_update(lua_State* L)
 // ccs.ArmatureAnimation:create(animationData)
 int lua_cocostudio_ArmatureAnimation_create(lua_State* L)
 {
-    auto* data = luaval_to_object<AnimationData>(L, 2, kAnimationData);
+    auto* data = luaval_to_object<AnimationData>(L, 2);
     if (!isClassCall(L, 1) || data == nullptr)
         return luaval_argument_error(L, kArmatureAnimation, "create", "a ccs.AnimationData");
     object_to_luaval(L, kArmatureAnimation, ArmatureAnimation::create(data));
@@ -74,7 +74,7 @@ int lua_cocostudio_ArmatureAnimation_create(lua_State* L)
 // play(movementName), play(movementName, durationTo), play(movementName, durationTo, loop)
 int lua_cocostudio_ArmatureAnimation_play(lua_State* L)
 {
-    auto* self = luaval_to_object<ArmatureAnimation>(L, 1, kArmatureAnimation);
+    auto* self = luaval_to_object<ArmatureAnimation>(L, 1);
     if (self == nullptr)
         return luaval_self_error(L, kArmatureAnimation, "play");
     const int argc = lua_gettop(L) - 1;
@@ -91,7 +91,7 @@ int lua_cocostudio_ArmatureAnimation_play(lua_State* L)
 
 int lua_cocostudio_ArmatureAnimation_getAnimationData(lua_State* L)
 {
-    auto* self = luaval_to_object<ArmatureAnimation>(L, 1, kArmatureAnimation);
+    auto* self = luaval_to_object<ArmatureAnimation>(L, 1);
     if (self == nullptr)
         return luaval_self_error(L, kArmatureAnimation, "getAnimationData");
     if (lua_gettop(L) != 1)
@@ -110,10 +110,10 @@ int lua_cocostudio_AnimationData_create(lua_State* L)
 
 int lua_cocostudio_AnimationData_addMovement(lua_State* L)
 {
-    auto* self = luaval_to_object<AnimationData>(L, 1, kAnimationData);
+    auto* self = luaval_to_object<AnimationData>(L, 1);
     if (self == nullptr)
         return luaval_self_error(L, kAnimationData, "addMovement");
-    auto* movement = luaval_to_object<MovementData>(L, 2, kMovementData);
+    auto* movement = luaval_to_object<MovementData>(L, 2);
     if (lua_gettop(L) != 2 || movement == nullptr)
         return luaval_argument_error(L, kAnimationData, "addMovement", "a ccs.MovementData");
     self->addMovement(movement);
@@ -122,7 +122,7 @@ int lua_cocostudio_AnimationData_addMovement(lua_State* L)
 
 int lua_cocostudio_AnimationData_getMovement(lua_State* L)
 {
-    auto* self = luaval_to_object<AnimationData>(L, 1, kAnimationData);
+    auto* self = luaval_to_object<AnimationData>(L, 1);
     if (self == nullptr)
         return luaval_self_error(L, kAnimationData, "getMovement");
     if (lua_gettop(L) != 2 || lua_type(L, 2) != LUA_TSTRING)
@@ -135,7 +135,7 @@ int lua_cocostudio_AnimationData_getMovement(lua_State* L)
 
 int lua_cocostudio_AnimationData_getMovementCount(lua_State* L)
 {
-    auto* self = luaval_to_object<AnimationData>(L, 1, kAnimationData);
+    auto* self = luaval_to_object<AnimationData>(L, 1);
     if (self == nullptr)
         return luaval_self_error(L, kAnimationData, "getMovementCount");
     if (lua_gettop(L) != 1)
@@ -155,7 +155,7 @@ int lua_cocostudio_MovementData_create(lua_State* L)
 // The public members `name` and `duration`, as fields: movement.name = "run".
 int lua_cocostudio_MovementData_get_name(lua_State* L)
 {
-    auto* self = luaval_to_object<MovementData>(L, 1, kMovementData);
+    auto* self = luaval_to_object<MovementData>(L, 1);
     if (self == nullptr)
         return luaval_self_error(L, kMovementData, "name");
     lua_pushlstring(L, self->name.data(), self->name.size());
@@ -164,7 +164,7 @@ int lua_cocostudio_MovementData_get_name(lua_State* L)
 
 int lua_cocostudio_MovementData_set_name(lua_State* L)
 {
-    auto* self = luaval_to_object<MovementData>(L, 1, kMovementData);
+    auto* self = luaval_to_object<MovementData>(L, 1);
     if (self == nullptr)
         return luaval_self_error(L, kMovementData, "name");
     if (lua_type(L, 2) != LUA_TSTRING)
@@ -177,7 +177,7 @@ int lua_cocostudio_MovementData_set_name(lua_State* L)
 
 int lua_cocostudio_MovementData_get_duration(lua_State* L)
 {
-    auto* self = luaval_to_object<MovementData>(L, 1, kMovementData);
+    auto* self = luaval_to_object<MovementData>(L, 1);
     if (self == nullptr)
         return luaval_self_error(L, kMovementData, "duration");
     lua_pushnumber(L, self->duration);
@@ -186,7 +186,7 @@ int lua_cocostudio_MovementData_get_duration(lua_State* L)
 
 int lua_cocostudio_MovementData_set_duration(lua_State* L)
 {
-    auto* self = luaval_to_object<MovementData>(L, 1, kMovementData);
+    auto* self = luaval_to_object<MovementData>(L, 1);
     if (self == nullptr)
         return luaval_self_error(L, kMovementData, "duration");
     int duration = 0;
