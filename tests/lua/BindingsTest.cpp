@@ -190,6 +190,21 @@ TEST_F(Bindings, AWrongSelfIsALuaErrorNotACrash)
               "cc.Node:setPosition: the first value is not a cc.Node object (a '.' call instead of ':'?)");
 }
 
+TEST_F(Bindings, AWrongArgumentCountIsALuaErrorCountingTheArgumentsOnly)
+{
+    // The object or class a function is called on is not counted among the arguments.
+    const std::pair<const char*, const char*> cases[] = {
+        {"cc.Node:create():setScale()", "cc.Node:setScale: invalid arguments (0 given, expecting 1)"},
+        {"cc.MotionStreak.reset(cc.MotionStreak:create(1, 1, 1, {r = 0, g = 0, b = 0}, 'none.png'), 1)",
+         "cc.MotionStreak:reset: invalid arguments (1 given, expecting 0)"},
+        {"cc.Director:getInstance(1, 2)",
+         "cc.Director:getInstance: invalid arguments (2 given, expecting cc.Director:getInstance())"},
+    };
+    for (const auto& [call, message] : cases) {
+        EXPECT_EQ(eval(std::string("select(2, pcall(function() return ") + call + " end))"), message) << call;
+    }
+}
+
 TEST_F(Bindings, ArmatureClassesCanBeBuiltFromLua)
 {
     EXPECT_EQ(run("data = ccs.AnimationData:create()\n"

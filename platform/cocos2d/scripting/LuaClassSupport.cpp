@@ -411,8 +411,10 @@ void luaval_forget_object(lua_State* L, cocos2d::Ref* object)
 
 int luaval_argument_error(lua_State* L, const char* className, const char* functionName, const char* expected)
 {
-    return luaL_error(L, "%s:%s: invalid arguments (%d given, expecting %s)", className, functionName,
-                      lua_gettop(L), expected);
+    // The object or class the function was called on is not one of the arguments.
+    const int given = lua_gettop(L) > 0 ? lua_gettop(L) - 1 : 0;
+    return luaL_error(L, "%s:%s: invalid arguments (%d given, expecting %s)", className, functionName, given,
+                      expected);
 }
 
 int luaval_self_error(lua_State* L, const char* className, const char* functionName)
