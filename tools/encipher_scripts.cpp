@@ -3,10 +3,10 @@
 // then the file's bytes under XXTEA with the key. Without --key and --sign the
 // build's configured key and sign are used. The key is never printed.
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
+#include "ArgumentParsing.h"
 #include "xxtea.h"
 
 namespace {
@@ -46,39 +46,43 @@ bool writeFile(const char* path, const std::string& sign, const std::vector<unsi
 
 int main(int argc, char** argv)
 {
+    enum OptionCode { kKey = kFirstLongOptionCode, kSign };
+    const option options[] = {
+        {"key", required_argument, nullptr, kKey},
+        {"sign", required_argument, nullptr, kSign},
+        {nullptr, 0, nullptr, 0},
+    };
     std::string key = LANTERNFALL_SCRIPT_KEY;
     std::string sign = LANTERNFALL_SCRIPT_SIGN;
-    std::vector<const char*> files;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--key") == 0 && i + 1 < argc)
-            key = argv[++i];
-        else if (std::strcmp(argv[i], "--sign") == 0 && i + 1 < argc)
-            sign = argv[++i];
-        else if (argv[i][0] == '-' && argv[i][1] == '-')
-            return usage();
+    const bool taken = parseOptions("encipher_scripts", argc, argv, "", options, [&](int code, const char* value) {
+        if (code == kKey)
+            key = value;
         else
-            files.push_back(argv[i]);
-    }
-    if (files.size() != 2)
+            sign = value;
+        return true;
+    });
+    if (!taken || argc - optind != 2)
         return usage();
+    const char* const in = argv[optind];
+    const char* const out = argv[optind + 1];
     if (key.empty() || sign.empty()) {
         std::fprintf(stderr, "encipher_scripts: the key and the sign must not be empty\n");
         return 2;
     }
 
     std::vector<unsigned char> plain;
-    if (!readFile(files[0], &plain)) {
-        std::fprintf(stderr, "encipher_scripts: cannot read %s\n", files[0]);
+    if (!readFile(in, &plain)) {
+        std::fprintf(stderr, "encipher_scripts: cannot read %s\n", in);
         return 1;
     }
     std::vector<unsigned char> enciphered;
     if (!xxtea::encrypt(plain.data(), plain.size(), reinterpret_cast<const unsigned char*>(key.data()), key.size(),
                         &enciphered)) {
-        std::fprintf(stderr, "encipher_scripts: %s is too large\n", files[0]);
+        std::fprintf(stderr, "encipher_scripts: %s is too large\n", in);
         return 1;
     }
-    if (!writeFile(files[1], sign, enciphered)) {
-        std::fprintf(stderr, "encipher_scripts: cannot write %s\n", files[1]);
+    if (!writeFile(out, sign, enciphered)) {
+        std::fprintf(stderr, "encipher_scripts: cannot write %s\n", out);
         return 1;
     }
     return 0;

@@ -96,7 +96,9 @@ public:
         std::function<void(bool iconified)> iconifyChanged;
         std::function<void()> closeRequested;
         std::function<void(int width, int height)> resized;
-        std::function<void(int key)> keyPressed;  // GLFW key codes
+        // The user asked for a memory warning, as the phone's system raises one under memory
+        // pressure (a window's key M).
+        std::function<void()> memoryWarningRequested;
     };
     void setListener(Listener listener) { _listener = std::move(listener); }
     const Listener& getListener() const { return _listener; }

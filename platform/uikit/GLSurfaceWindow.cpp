@@ -311,8 +311,11 @@ void GLSurfaceWindow::onFramebufferSize(GLFWwindow* window, int width, int heigh
 void GLSurfaceWindow::onKey(GLFWwindow* window, int key, int, int action, int)
 {
     auto* self = static_cast<GLSurfaceWindow*>(glfwGetWindowUserPointer(window));
-    if (self && action == GLFW_PRESS && self->_owner->getListener().keyPressed)
-        self->_owner->getListener().keyPressed(key);
+    if (self == nullptr || action != GLFW_PRESS)
+        return;
+    const CCEAGLView::Listener& listener = self->_owner->getListener();
+    if (key == GLFW_KEY_M && listener.memoryWarningRequested)
+        listener.memoryWarningRequested();
 }
 
 void GLSurfaceWindow::touchPoint(double cx, double cy, float* x, float* y) const

@@ -1,7 +1,8 @@
 // The window back end: a desktop window through GLFW with an OpenGL ES 2.0
 // context. Frames are drawn into a framebuffer object and shown in the window
 // at present(), so the last frame can always be read back. Window events go to
-// the owning view's listener; the left mouse button acts as one touch.
+// the owning view's listener, a press of key M as a memory-warning request; the
+// left mouse button acts as one touch.
 #pragma once
 
 #include "GLSurface.h"

@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr int kKeyM = 77;  // GLFW_KEY_M
-
 volatile std::sig_atomic_t g_memoryWarningSignalled = 0;
 
 void onMemoryWarningSignal(int)
@@ -179,7 +177,7 @@ void UIApplication::connectView(CCEAGLView* view)
     listener.iconifyChanged = [this](bool iconified) { windowIconifyChanged(iconified); };
     listener.closeRequested = [this] { terminate(); };
     listener.resized = [this](int width, int height) { windowResized(width, height); };
-    listener.keyPressed = [this](int key) { keyPressed(key); };
+    listener.memoryWarningRequested = [this] { receiveMemoryWarning(); };
     view->setListener(std::move(listener));
 }
 
@@ -259,12 +257,6 @@ void UIApplication::windowResized(int width, int height)
             glView->setFrameSize(width, height);
     }
     controller->didRotateFromInterfaceOrientation(previous);
-}
-
-void UIApplication::keyPressed(int key)
-{
-    if (key == kKeyM)
-        receiveMemoryWarning();
 }
 
 void UIApplication::receiveMemoryWarning()

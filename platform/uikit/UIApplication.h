@@ -5,7 +5,7 @@
 //   iconified / restored       -> (resign active,) background / foreground (, become active)
 //   close                      -> terminate
 //   resize across the aspect   -> a rotation, where the rotating view controller allows it
-//   key M, or SIGUSR1          -> memory warning
+//   a view's memory-warning request (a window's key M), or SIGUSR1 -> memory warning
 //   SIGTERM, SIGINT or SIGHUP  -> terminate, between frames; another of them
 //                                 while the app ends kills the process at once
 // Everything runs on the main thread.
@@ -72,8 +72,6 @@ public:
     // portrait aspect asks the rotating view controller, and on its yes resizes
     // the views and reports didRotateFromInterfaceOrientation.
     void windowResized(int width, int height);
-    // A key of the window (GLFW key codes); M raises a memory warning.
-    void keyPressed(int key);
     void receiveMemoryWarning();
     // Hands the URL to the delegate; returns its answer (false for an empty URL).
     bool openURL(const std::string& url);

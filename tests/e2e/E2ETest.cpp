@@ -318,20 +318,41 @@ TEST(LanternfallE2E, CommandLineMistakesEndWithUsageAndAnError)
     EXPECT_EQ(unknown.exitCode, 2);
     EXPECT_TRUE(contains(unknown, "usage: lanternfall")) << unknown.output;
     const std::string game = fixture("pacing");
-    const std::vector<std::vector<std::string>> mistakes = {
-        {"--frames", "-3", game}, {"--frames", " -2", game}, {"--frames", "+2", game},
-        {"--frames", " 2", game}, {"--frames", "2 ", game},  {"--frames", "", game},
-        {"--frames", "0", game},  {"--frames", "2x", game},  {"--frames", "18446744073709551616", game},
-        {"--screenshot", "", game}, {"--frames"},            {"--screenshot"},
-        {"-x", game},             {game, game},
+    const std::string notACount = "lanternfall: --frames wants a whole number above 0, not ";
+    const struct {
+        std::vector<std::string> args;
+        std::string says;  // the first line, naming the mistake as it was written
+    } mistakes[] = {
+        {{"--frames", "-3", game}, notACount + "\"-3\""},
+        {{"--frames", " -2", game}, notACount + "\" -2\""},
+        {{"--frames", "+2", game}, notACount + "\"+2\""},
+        {{"--frames", " 2", game}, notACount + "\" 2\""},
+        {{"--frames", "2 ", game}, notACount + "\"2 \""},
+        {{"--frames", "", game}, notACount + "\"\""},
+        {{"--frames", "0", game}, notACount + "\"0\""},
+        {{"--frames", "2x", game}, notACount + "\"2x\""},
+        {{"--frames", "18446744073709551616", game}, notACount + "\"18446744073709551616\""},
+        {{"--frames", "18446744073709551617", game}, notACount + "\"18446744073709551617\""},
+        {{"--screenshot", "", game}, "lanternfall: --screenshot wants a file name"},
+        {{"--frames"}, "lanternfall: --frames needs a value"},
+        {{"--screenshot"}, "lanternfall: --screenshot needs a value"},
+        {{game, "--fram"}, "lanternfall: --fram needs a value"},
+        {{"-x", game}, "lanternfall: unknown option -x"},
+        {{"-hx", game}, "lanternfall: unknown option -x"},
+        {{"--headless", "-xh", game}, "lanternfall: unknown option -x"},
+        {{"--headless=1", game}, "lanternfall: unknown option --headless=1"},
+        {{"--help=yes"}, "lanternfall: unknown option --help=yes"},
+        {{"--no-such-option", game}, "lanternfall: unknown option --no-such-option"},
+        {{game, game}, "lanternfall: one game folder only (got " + game + " and " + game + ")"},
     };
-    for (const std::vector<std::string>& args : mistakes) {
+    for (const auto& mistake : mistakes) {
         // Bounded: a command line taken by mistake would run the game until stopped.
-        const HostRun run = runHost(args, "timeout -s KILL 15");
+        const HostRun run = runHost(mistake.args, "timeout -s KILL 15");
         std::string shown;
-        for (const std::string& arg : args)
+        for (const std::string& arg : mistake.args)
             shown += " [" + arg + "]";
         EXPECT_EQ(run.exitCode, 2) << shown << " must be a usage error:\n" << run.output;
+        EXPECT_EQ(run.output.substr(0, run.output.find('\n')), mistake.says) << shown << ":\n" << run.output;
         EXPECT_TRUE(contains(run, "usage: lanternfall")) << shown << ":\n" << run.output;
         EXPECT_FALSE(contains(run, "UIApplication:")) << shown << ": the app must not start:\n" << run.output;
     }

@@ -73,6 +73,44 @@ TEST_F(WindowSurfaceTest, AutomaticBackendPicksTheWindowWhenADisplayIsThere)
     EXPECT_EQ(CCEAGLView::getCurrentView(), nullptr) << "a deleted view must not stay current";
 }
 
+TEST_F(WindowSurfaceTest, OnlyAPressOfKeyMAsksForAMemoryWarning)
+{
+    CCEAGLView::setPreferredBackend(CCEAGLView::Backend::Window);
+    CCEAGLView* view = CCEAGLView::viewWithFrame(CGRectMake(0, 0, 64, 64), kEAGLColorFormatRGBA8, 0, false,
+                                                 nullptr, false, 0);
+    CCEAGLView::setPreferredBackend(CCEAGLView::Backend::Automatic);
+    ASSERT_NE(view, nullptr);
+    int requests = 0;
+    CCEAGLView::Listener listener;
+    listener.memoryWarningRequested = [&requests] { ++requests; };
+    view->setListener(listener);
+
+    // The key handler the window back end gave GLFW, called as GLFW calls it for a key event.
+    GLFWwindow* window = glfwGetCurrentContext();
+    const GLFWkeyfun onKey = glfwSetKeyCallback(window, nullptr);
+    glfwSetKeyCallback(window, onKey);
+    ASSERT_NE(onKey, nullptr) << "the window must listen to its keys";
+    struct Case {
+        const char* what;
+        int key, action, mods;
+        int requests;
+    };
+    const Case cases[] = {
+        {"M pressed", GLFW_KEY_M, GLFW_PRESS, 0, 1},
+        {"M pressed with shift", GLFW_KEY_M, GLFW_PRESS, GLFW_MOD_SHIFT, 1},
+        {"M held down", GLFW_KEY_M, GLFW_REPEAT, 0, 0},
+        {"M released", GLFW_KEY_M, GLFW_RELEASE, 0, 0},
+        {"N pressed", GLFW_KEY_N, GLFW_PRESS, 0, 0},
+        {"a key GLFW does not know", GLFW_KEY_UNKNOWN, GLFW_PRESS, 0, 0},
+    };
+    for (const Case& c : cases) {
+        requests = 0;
+        onKey(window, c.key, 0, c.action, c.mods);
+        EXPECT_EQ(requests, c.requests) << c.what;
+    }
+    delete view;
+}
+
 // Polls window events until the view's render target is width x height; false if it never is.
 bool waitForSize(CCEAGLView* view, int width, int height)
 {

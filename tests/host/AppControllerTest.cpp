@@ -207,8 +207,8 @@ TEST_F(AppControllerTest, MemoryWarningsFromKeyMOrSIGUSR1PurgeTheEnginesCaches)
     const std::string brush = fixtureDir("brush.png");
     ASSERT_NE(cache->addImage(brush), nullptr);
     ASSERT_EQ(cache->getTextureCount(), 1u);
-    eaglView->getListener().keyPressed(77);  // M
-    EXPECT_EQ(cache->getTextureCount(), 0u) << "key M must purge the unused textures";
+    eaglView->getListener().memoryWarningRequested();  // the window's key M
+    EXPECT_EQ(cache->getTextureCount(), 0u) << "the view's memory-warning request must purge the unused textures";
 
     ASSERT_NE(cache->addImage(brush), nullptr);
     std::raise(SIGUSR1);

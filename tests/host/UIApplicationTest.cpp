@@ -134,12 +134,11 @@ TEST_F(UIApplicationTest, CloseTerminatesOnceAndStopsTheRunLoop)
     EXPECT_TRUE(app->isTerminated());
 }
 
-TEST_F(UIApplicationTest, KeyMAndSIGUSR1RaiseAMemoryWarning)
+TEST_F(UIApplicationTest, AMemoryWarningAndSIGUSR1ReachTheDelegateOnceEach)
 {
     eventsAfterLaunch();
-    app->keyPressed(77);  // M
-    app->keyPressed(78);  // N: nothing
-    EXPECT_EQ(delegate.events, (Events{"memoryWarning"})) << "key M must raise exactly one memory warning";
+    app->receiveMemoryWarning();
+    EXPECT_EQ(delegate.events, (Events{"memoryWarning"})) << "a memory warning must reach the delegate exactly once";
 
     delegate.events.clear();
     std::raise(SIGUSR1);

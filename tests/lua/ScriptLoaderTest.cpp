@@ -2,10 +2,14 @@
 // files, enciphered chunks (also one enciphered by another implementation),
 // damaged and foreign ciphertexts, and errors with their traceback in the log.
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "LuaTestSupport.h"
@@ -313,6 +317,81 @@ TEST_F(ScriptLoader, TheEncipherToolMakesFilesTheLoaderReads)
 
     EXPECT_NE(std::system(("'" + tool + "' only-one-argument >/dev/null 2>&1").c_str()), 0)
         << "a wrong command line must fail";
+}
+
+// The tool run with `args`: its exit status and the first line it wrote (stdout and stderr together).
+std::pair<int, std::string> runEncipherTool(const std::vector<std::string>& args)
+{
+    std::string command = "'" + std::string(ENCIPHER_SCRIPTS_PATH) + "'";
+    for (const std::string& arg : args)
+        command += " '" + arg + "'";
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr)
+        return {-1, ""};
+    std::string output;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        output.append(buffer, n);
+    const int status = pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output.substr(0, output.find('\n'))};
+}
+
+TEST_F(ScriptLoader, TheEncipherToolTakesOptionsAnywhereAndRefusesAMistakenCommandLine)
+{
+    const std::string in = tempDir + "tool-in.lua";
+    const std::string out = tempDir + "tool-out.luac";
+    luatest::writeFile(in, "fromTool = 'ok'");
+    const std::string usage = "usage: encipher_scripts [--key KEY --sign SIGN] IN OUT";
+    const std::string empty = "encipher_scripts: the key and the sign must not be empty";
+    const struct {
+        std::vector<std::string> args;
+        std::string says;
+    } mistakes[] = {
+        {{}, usage},
+        {{in}, usage},
+        {{in, out, out}, usage},
+        {{in, out, "--key"}, "encipher_scripts: --key needs a value"},
+        {{"--sign"}, "encipher_scripts: --sign needs a value"},
+        {{"--bogus", in, out}, "encipher_scripts: unknown option --bogus"},
+        {{"--key=K", "--sign=S", "--verbose", in, out}, "encipher_scripts: unknown option --verbose"},
+        {{"-k", "K", in, out}, "encipher_scripts: unknown option -k"},
+        {{"--key=", in, out}, empty},
+        {{"--sign", "", in, out}, empty},
+    };
+    for (const auto& mistake : mistakes) {
+        std::string shown;
+        for (const std::string& arg : mistake.args)
+            shown += " [" + arg + "]";
+        const auto [status, says] = runEncipherTool(mistake.args);
+        EXPECT_EQ(status, 2) << shown << " must be a usage error";
+        EXPECT_EQ(says, mistake.says) << shown;
+        EXPECT_FALSE(luatest::exists(out)) << shown << ": nothing may be written";
+    }
+
+    // Options after the files and in their --name=value form; "--" ends the options.
+    const std::string dashed = tempDir + "--dashed.lua";
+    luatest::writeFile(dashed, "fromTool = 'dashed'");
+    const struct {
+        std::vector<std::string> args;
+        const char* source;
+    } accepted[] = {
+        {{in, "--sign=SIGN1", out, "--key", "otherK"}, "ok"},
+        {{"--key", "otherK", "--sign", "SIGN1", "--", dashed, out}, "dashed"},
+    };
+    stack()->setXXTEAKeyAndSign("otherK", 6, "SIGN1", 5);
+    luatest::makeDirectories(resourceRoot + "src");
+    for (const auto& command : accepted) {
+        std::string shown;
+        for (const std::string& arg : command.args)
+            shown += " [" + arg + "]";
+        ASSERT_EQ(runEncipherTool(command.args).first, 0) << shown;
+        const std::string script = std::string("src/fromtool_") + command.source + ".lua";
+        luatest::writeFile(resourceRoot + script, luatest::readFile(out));
+        EXPECT_EQ(luatest::readFile(out).substr(0, 5), "SIGN1") << shown;
+        EXPECT_EQ(runFile(script.c_str()), 0) << shown << ":\n" << logText();
+        EXPECT_EQ(eval("fromTool"), command.source) << shown;
+    }
 }
 
 }  // namespace

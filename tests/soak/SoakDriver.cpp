@@ -24,6 +24,7 @@ extern "C" {
 #include "lua.h"
 }
 
+#include "ArgumentParsing.h"
 #include "CCEAGLView.h"
 #include "CCLuaEngine.h"
 #include "NSRunLoop.h"
@@ -225,31 +226,44 @@ void afterRefresh()
     stormStep(app, refresh);
 }
 
+const char kProgram[] = "soak_driver";
+
+enum OptionCode { kFrames = kFirstLongOptionCode, kWarmup, kSampleEvery };
+
+const option kOptions[] = {
+    {"frames", required_argument, nullptr, kFrames},
+    {"warmup", required_argument, nullptr, kWarmup},
+    {"sample-every", required_argument, nullptr, kSampleEvery},
+    {nullptr, 0, nullptr, 0},
+};
+
+// False, with a line on stderr for a mistaken option or operand, when the command line cannot be used.
 bool parseArguments(int argc, char* argv[], Options& o)
 {
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        auto number = [&](uint64_t& out) {
-            if (i + 1 >= argc)
-                return false;
-            char* end = nullptr;
-            out = std::strtoull(argv[++i], &end, 10);
-            return *end == '\0' && out > 0;
-        };
-        if (arg == "--frames") {
-            if (!number(o.frames))
-                return false;
-        } else if (arg == "--warmup") {
-            if (!number(o.warmup))
-                return false;
-        } else if (arg == "--sample-every") {
-            if (!number(o.sampleEvery))
-                return false;
-        } else if (!arg.empty() && arg[0] != '-') {
-            o.fixture = arg;
-        } else {
-            return false;
+    const bool taken = parseOptions(kProgram, argc, argv, "", kOptions, [&o](int code, const char* value) {
+        switch (code) {
+            case kFrames:
+                return parseCountOption(kProgram, "--frames", value, o.frames);
+            case kWarmup:
+                return parseCountOption(kProgram, "--warmup", value, o.warmup);
+            case kSampleEvery:
+                return parseCountOption(kProgram, "--sample-every", value, o.sampleEvery);
+            default:
+                return false;  // getopt_long answers only with the codes above
         }
+    });
+    if (!taken)
+        return false;
+    if (optind < argc)
+        o.fixture = argv[optind++];
+    if (optind < argc) {
+        std::fprintf(stderr, "soak_driver: one fixture folder only (got %s and %s)\n", o.fixture.c_str(),
+                     argv[optind]);
+        return false;
+    }
+    if (o.fixture.empty()) {
+        std::fputs("soak_driver: FIXTURE_DIR is empty\n", stderr);
+        return false;
     }
     // Samples fall on the cycle's start, and at least two come after the warm-up.
     return o.sampleEvery % kCycle == 0 && o.warmup % kCycle == 0 && o.warmup + o.sampleEvery <= o.frames;
