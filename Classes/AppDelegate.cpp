@@ -26,13 +26,7 @@ USING_NS_CC;
 namespace {
 constexpr double kAnimationInterval = 0.025;
 constexpr float kFrameZoomFactor = 1.0f;
-bool s_simulateMissingLuaState = false;
 }  // namespace
-
-void AppDelegate::simulateMissingLuaStateForTesting(bool missing)
-{
-    s_simulateMissingLuaState = missing;
-}
 
 AppDelegate::AppDelegate() = default;
 
@@ -76,7 +70,7 @@ bool AppDelegate::applicationDidFinishLaunching()
     const char* sign = LANTERNFALL_SCRIPT_SIGN;
     stack->setXXTEAKeyAndSign(key, static_cast<int>(std::strlen(key)), sign, static_cast<int>(std::strlen(sign)));
 
-    lua_State* L = s_simulateMissingLuaState ? nullptr : stack->getLuaState();
+    lua_State* L = stack->getLuaState();
     if (L == nullptr) {
         cocos2d::log("get lua_S ERROR, EXIT");
         return false;

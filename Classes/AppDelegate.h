@@ -22,7 +22,4 @@ public:
     void applicationDidEnterBackground() override;
     // Restarts the drawing and resumes the background music.
     void applicationWillEnterForeground() override;
-
-    // For tests: the start-up behaves as if the engine's stack had no Lua state.
-    static void simulateMissingLuaStateForTesting(bool missing);
 };

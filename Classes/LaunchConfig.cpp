@@ -38,12 +38,6 @@ LaunchConfig* LaunchConfig::getInstance()
     return s_sharedLaunchConfig;
 }
 
-void LaunchConfig::destroyInstance()
-{
-    delete s_sharedLaunchConfig;
-    s_sharedLaunchConfig = nullptr;
-}
-
 LaunchConfig::LaunchConfig()
     : _initViewSize(1136.0f, 640.0f),
       _viewName("Lanternfall"),

@@ -25,8 +25,6 @@ class LaunchConfig {
 public:
     // The one instance, created with the defaults on first use; never null.
     static LaunchConfig* getInstance();
-    // For tests only: deletes the instance so that the next getInstance starts afresh.
-    static void destroyInstance();
 
     // Fills the settings from config.json found along the resource search paths.
     // Anything missing, unreadable or of another kind leaves that setting as it was.
@@ -41,8 +39,6 @@ public:
     bool isLandscape() const { return _isLandscape; }
 
 private:
-    friend struct LaunchConfigInspector;  // tests read the kept-only settings
-
     LaunchConfig();
     void readInitConfig(const rapidjson::Value& initCfg);
     void readScreenSizes(const rapidjson::Value& screenSizes);

@@ -82,14 +82,6 @@ UIApplication* UIApplication::sharedApplication()
     return &app;
 }
 
-void UIApplication::resetForTesting()
-{
-    *this = UIApplication();
-    g_memoryWarningSignalled = 0;
-    g_terminationSignal = 0;
-    g_ending = 0;
-}
-
 void UIApplication::handleTerminationSignals()
 {
     struct sigaction action {};

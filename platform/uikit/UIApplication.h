@@ -85,9 +85,6 @@ public:
     // Called after every run-loop iteration: terminates once the refresh limit is reached.
     void refreshEnded();
 
-    // For tests: back to the state before launch, with no delegate, window or settings.
-    void resetForTesting();
-
     // The answer a controller gives for a rotation to `orientation` on this system version.
     static bool controllerAllowsOrientation(UIViewController* controller, UIInterfaceOrientation orientation);
 

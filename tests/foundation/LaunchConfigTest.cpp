@@ -1,9 +1,27 @@
 // Start-up settings from config.json: defaults, the view-size rule, kinds that are
 // not taken, first-occurrence keys, texts cut at NUL and screen-size presets.
+//
+// The program has one LaunchConfig, made on first use and kept to the end, and
+// reads it once. So each read here runs in a child process (forked, so that it
+// finds the scratch folder and resource root set up here), which makes the one
+// instance, reads, and sends back everything the instance then holds. This
+// process never makes the instance.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include "LaunchConfig.h"
 #include "TestFiles.h"
@@ -12,13 +30,213 @@
 using cocos2d::FileUtils;
 using foundation_test::ScratchDir;
 
-// Reads the settings that LaunchConfig keeps but offers no accessor for.
-struct LaunchConfigInspector {
-    static const std::vector<ScreenSizePreset>& screenSizes(const LaunchConfig& c) { return c._screenSizes; }
-    static int32_t consolePort(const LaunchConfig& c) { return c._consolePort; }
+namespace {
+
+// The console port and the screen-size list are kept without an accessor, as
+// nothing in the program reads them. Access is not checked for the names in an
+// explicit instantiation, so the test names the two members there and the class
+// declares nothing for it.
+template <class Member, typename Member::type pointer>
+struct NameMember {
+    friend typename Member::type memberPointer(Member) { return pointer; }
+};
+struct ConsolePortMember {
+    using type = int32_t LaunchConfig::*;
+    friend type memberPointer(ConsolePortMember);
+};
+struct ScreenSizesMember {
+    using type = std::vector<ScreenSizePreset> LaunchConfig::*;
+    friend type memberPointer(ScreenSizesMember);
+};
+template struct NameMember<ConsolePortMember, &LaunchConfig::_consolePort>;
+template struct NameMember<ScreenSizesMember, &LaunchConfig::_screenSizes>;
+
+// What the one instance held after a read in a child process, and what the read logged.
+struct Read {
+    bool initBefore = false;   // isInit() before readConfig
+    bool oneInstance = false;  // getInstance() gave the same object after it
+    bool init = false;
+    float width = 0;
+    float height = 0;
+    std::string name;
+    bool landscape = false;
+    std::string entry;
+    int32_t port = 0;
+    std::vector<ScreenSizePreset> screenSizes;
+    std::vector<std::string> log;
 };
 
-namespace {
+// A read as bytes on the pipe: values as they lie in memory, texts and lists with
+// their length in front.
+struct Wire {
+    template <class T>
+    void put(const T& value)
+    {
+        static_assert(std::is_trivially_copyable_v<T>);
+        bytes.append(reinterpret_cast<const char*>(&value), sizeof value);
+    }
+    void put(const std::string& text)
+    {
+        put(text.size());
+        bytes += text;
+    }
+
+    // False once the bytes have run out: the child ended before it sent them all.
+    template <class T>
+    bool take(T& value)
+    {
+        static_assert(std::is_trivially_copyable_v<T>);
+        if (bytes.size() - at < sizeof value)
+            return false;
+        std::memcpy(&value, bytes.data() + at, sizeof value);
+        at += sizeof value;
+        return true;
+    }
+    bool take(std::string& text)
+    {
+        size_t size = 0;
+        if (!take(size) || bytes.size() - at < size)
+            return false;
+        text.assign(bytes, at, size);
+        at += size;
+        return true;
+    }
+
+    std::string bytes;
+    size_t at = 0;
+};
+
+std::string encode(const Read& r)
+{
+    Wire wire;
+    wire.put(r.initBefore);
+    wire.put(r.oneInstance);
+    wire.put(r.init);
+    wire.put(r.width);
+    wire.put(r.height);
+    wire.put(r.name);
+    wire.put(r.landscape);
+    wire.put(r.entry);
+    wire.put(r.port);
+    wire.put(r.screenSizes.size());
+    for (const ScreenSizePreset& preset : r.screenSizes) {
+        wire.put(preset.title);
+        wire.put(preset.width);
+        wire.put(preset.height);
+    }
+    wire.put(r.log.size());
+    for (const std::string& line : r.log)
+        wire.put(line);
+    return wire.bytes;
+}
+
+bool decode(const std::string& bytes, Read& r)
+{
+    Wire wire{bytes};
+    size_t presets = 0;
+    if (!(wire.take(r.initBefore) && wire.take(r.oneInstance) && wire.take(r.init) && wire.take(r.width) &&
+          wire.take(r.height) && wire.take(r.name) && wire.take(r.landscape) && wire.take(r.entry) &&
+          wire.take(r.port) && wire.take(presets)))
+        return false;
+    for (size_t i = 0; i < presets; ++i) {
+        std::string title;
+        int32_t width = 0;
+        int32_t height = 0;
+        if (!(wire.take(title) && wire.take(width) && wire.take(height)))
+            return false;
+        r.screenSizes.emplace_back(title, width, height);
+    }
+    size_t lines = 0;
+    if (!wire.take(lines))
+        return false;
+    r.log.resize(lines);
+    for (std::string& line : r.log) {
+        if (!wire.take(line))
+            return false;
+    }
+    return wire.at == bytes.size();
+}
+
+// In the child: the read, and everything the instance holds after it.
+Read readHere()
+{
+    Read r;
+    cocos2d::setLogSink([&r](const std::string& line) { r.log.push_back(line); });
+    LaunchConfig* config = LaunchConfig::getInstance();
+    r.initBefore = config->isInit();
+    config->readConfig();
+    cocos2d::setLogSink({});
+    r.oneInstance = LaunchConfig::getInstance() == config;
+    r.init = config->isInit();
+    r.width = config->getInitViewSize().width;
+    r.height = config->getInitViewSize().height;
+    r.name = config->getViewName();
+    r.landscape = config->isLandscape();
+    r.entry = config->getEntryFile();
+    r.port = config->*memberPointer(ConsolePortMember{});
+    r.screenSizes = config->*memberPointer(ScreenSizesMember{});
+    return r;
+}
+
+// Makes the one instance in a child process, reads config.json with it along the
+// resource root and search paths set here, and gives back what it then held.
+Read readInChild()
+{
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) {
+        ADD_FAILURE() << "no pipe to a child process: " << std::strerror(errno);
+        return {};
+    }
+    std::fflush(nullptr);  // nothing buffered here is written twice
+    const pid_t child = fork();
+    if (child < 0) {
+        ADD_FAILURE() << "no child process: " << std::strerror(errno);
+        close(pipeEnds[0]);
+        close(pipeEnds[1]);
+        return {};
+    }
+    if (child == 0) {
+        close(pipeEnds[0]);
+        const std::string bytes = encode(readHere());
+        for (size_t sent = 0; sent < bytes.size();) {
+            const ssize_t n = write(pipeEnds[1], bytes.data() + sent, bytes.size() - sent);
+            if (n <= 0)
+                _exit(3);
+            sent += static_cast<size_t>(n);
+        }
+        close(pipeEnds[1]);
+#if defined(__SANITIZE_ADDRESS__)
+        // The child leaves without the exit-time leak check, which would also run
+        // whatever this process registered to run at its exit.
+        if (__lsan_do_recoverable_leak_check() != 0)
+            _exit(2);
+#endif
+        _exit(0);
+    }
+    close(pipeEnds[1]);
+    std::string bytes;
+    char buffer[4096];
+    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) != 0;) {
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            break;
+        bytes.append(buffer, static_cast<size_t>(n));
+    }
+    close(pipeEnds[0]);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    Read r;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        ADD_FAILURE() << "the reading process "
+                      << (WIFSIGNALED(status) ? std::string("was killed by signal ") + std::to_string(WTERMSIG(status))
+                                              : "ended with status " + std::to_string(WEXITSTATUS(status)));
+    } else if (!decode(bytes, r)) {
+        ADD_FAILURE() << "the reading process sent " << bytes.size() << " bytes that are not a whole read";
+    }
+    return r;
+}
 
 struct Settings {
     float width;
@@ -44,33 +262,25 @@ protected:
     {
         FileUtils::destroyInstance();
         FileUtils::getInstance()->setDefaultResourceRootPath(_root.path());
-        LaunchConfig::destroyInstance();
     }
-    void TearDown() override
-    {
-        LaunchConfig::destroyInstance();
-        FileUtils::destroyInstance();
-    }
+    void TearDown() override { FileUtils::destroyInstance(); }
 
-    // A fresh instance that has read `json` as config.json.
-    LaunchConfig* readFrom(const std::string& json)
+    // What a fresh instance holds after reading `json` as config.json.
+    Read readFrom(const std::string& json)
     {
         _root.write("config.json", json);
-        LaunchConfig::destroyInstance();
-        LaunchConfig* config = LaunchConfig::getInstance();
-        config->readConfig();
-        return config;
+        return readInChild();
     }
 
-    static void expectSettings(const LaunchConfig& c, const Settings& e, const std::string& what)
+    static void expectSettings(const Read& c, const Settings& e, const std::string& what)
     {
-        EXPECT_EQ(c.getInitViewSize().width, e.width) << "view width, " << what;
-        EXPECT_EQ(c.getInitViewSize().height, e.height) << "view height, " << what;
-        EXPECT_EQ(c.getViewName(), e.name) << "view name, " << what;
-        EXPECT_EQ(c.isLandscape(), e.landscape) << "landscape flag, " << what;
-        EXPECT_EQ(c.getEntryFile(), e.entry) << "entry file, " << what;
-        EXPECT_EQ(LaunchConfigInspector::consolePort(c), e.port) << "console port, " << what;
-        EXPECT_TRUE(c.isInit()) << "isInit after readConfig, " << what;
+        EXPECT_EQ(c.width, e.width) << "view width, " << what;
+        EXPECT_EQ(c.height, e.height) << "view height, " << what;
+        EXPECT_EQ(c.name, e.name) << "view name, " << what;
+        EXPECT_EQ(c.landscape, e.landscape) << "landscape flag, " << what;
+        EXPECT_EQ(c.entry, e.entry) << "entry file, " << what;
+        EXPECT_EQ(c.port, e.port) << "console port, " << what;
+        EXPECT_TRUE(c.init) << "isInit after readConfig, " << what;
     }
 
     ScratchDir _root;
@@ -78,12 +288,11 @@ protected:
 
 TEST_F(LaunchConfigTest, WithoutAFileEverySettingKeepsItsDefault)
 {
-    LaunchConfig* config = LaunchConfig::getInstance();
-    EXPECT_FALSE(config->isInit()) << "isInit must be false before readConfig";
-    EXPECT_EQ(config, LaunchConfig::getInstance()) << "getInstance must return the one instance";
-    config->readConfig();
-    expectSettings(*config, kDefaults, "no config.json");
-    EXPECT_TRUE(LaunchConfigInspector::screenSizes(*config).empty());
+    const Read config = readInChild();
+    EXPECT_FALSE(config.initBefore) << "isInit must be false before readConfig";
+    EXPECT_TRUE(config.oneInstance) << "getInstance must return the one instance";
+    expectSettings(config, kDefaults, "no config.json");
+    EXPECT_TRUE(config.screenSizes.empty());
 }
 
 TEST_F(LaunchConfigTest, InitCfgSettings)
@@ -134,8 +343,8 @@ TEST_F(LaunchConfigTest, InitCfgSettings)
          kDefaults},
     };
     for (const Case& c : cases) {
-        const LaunchConfig* config = readFrom(std::string(R"({"init_cfg":)") + c.initCfg + "}");
-        expectSettings(*config, c.expected, c.what);
+        const Read config = readFrom(std::string(R"({"init_cfg":)") + c.initCfg + "}");
+        expectSettings(config, c.expected, c.what);
     }
 }
 
@@ -147,28 +356,28 @@ TEST_F(LaunchConfigTest, ValuesOfAnotherKindKeepTheirSetting)
     };
     for (const char* bad : badNumbers) {
         const std::string what = std::string("value ") + bad;
-        expectSettings(*readFrom(std::string(R"({"init_cfg":{"width":)") + bad + R"(,"height":600}})"), kDefaults,
+        expectSettings(readFrom(std::string(R"({"init_cfg":{"width":)") + bad + R"(,"height":600}})"), kDefaults,
                        "width " + what);
-        expectSettings(*readFrom(std::string(R"({"init_cfg":{"width":600,"height":)") + bad + "}}"), kDefaults,
+        expectSettings(readFrom(std::string(R"({"init_cfg":{"width":600,"height":)") + bad + "}}"), kDefaults,
                        "height " + what);
-        expectSettings(*readFrom(std::string(R"({"init_cfg":{"consolePort":)") + bad + "}}"), kDefaults,
+        expectSettings(readFrom(std::string(R"({"init_cfg":{"consolePort":)") + bad + "}}"), kDefaults,
                        "consolePort " + what);
     }
-    expectSettings(*readFrom(R"({"init_cfg":{"consolePort":2147483648}})"), kDefaults,
+    expectSettings(readFrom(R"({"init_cfg":{"consolePort":2147483648}})"), kDefaults,
                    "consolePort past 32-bit signed range");
 
     const char* const notTexts[] = {"1", "true", "null", "[]", R"({"a":"b"})"};
     for (const char* bad : notTexts) {
         const std::string what = std::string("value ") + bad;
-        expectSettings(*readFrom(std::string(R"({"init_cfg":{"name":)") + bad + "}}"), kDefaults, "name " + what);
-        expectSettings(*readFrom(std::string(R"({"init_cfg":{"entry":)") + bad + "}}"), kDefaults, "entry " + what);
-        expectSettings(*readFrom(std::string(R"({"init_cfg":{"isLandscape":)") + bad + "}}"), kDefaults,
+        expectSettings(readFrom(std::string(R"({"init_cfg":{"name":)") + bad + "}}"), kDefaults, "name " + what);
+        expectSettings(readFrom(std::string(R"({"init_cfg":{"entry":)") + bad + "}}"), kDefaults, "entry " + what);
+        expectSettings(readFrom(std::string(R"({"init_cfg":{"isLandscape":)") + bad + "}}"), kDefaults,
                        "isLandscape " + what);
     }
 
     Settings others = kDefaults;
     others.entry = "src/x.lua";
-    expectSettings(*readFrom(R"({"init_cfg":{"width":"1","height":2,"name":3,"entry":"src/x.lua","consolePort":-4}})"),
+    expectSettings(readFrom(R"({"init_cfg":{"width":"1","height":2,"name":3,"entry":"src/x.lua","consolePort":-4}})"),
                    others, "a bad value must not stop the other settings");
 }
 
@@ -191,9 +400,9 @@ TEST_F(LaunchConfigTest, UnusableFilesGiveTheDefaults)
         {"deeply nested arrays", std::string(1000000, '[')},
     };
     for (const Case& c : cases) {
-        LaunchConfig* config = readFrom(c.text);
-        expectSettings(*config, kDefaults, c.what);
-        EXPECT_TRUE(LaunchConfigInspector::screenSizes(*config).empty()) << c.what;
+        const Read config = readFrom(c.text);
+        expectSettings(config, kDefaults, c.what);
+        EXPECT_TRUE(config.screenSizes.empty()) << c.what;
     }
 }
 
@@ -218,39 +427,37 @@ TEST_F(LaunchConfigTest, ANulByteAnywhereInTheFileMakesItInvalid)
         {"NUL before a valid object", nul + settings},
         {"NUL alone", nul},
     };
-    std::vector<std::string> logLines;
-    cocos2d::setLogSink([&logLines](const std::string& line) { logLines.push_back(line); });
     for (const Case& c : cases) {
-        LaunchConfig* config = readFrom(c.text);
-        expectSettings(*config, kDefaults, c.what);
-        EXPECT_TRUE(LaunchConfigInspector::screenSizes(*config).empty()) << c.what;
+        const Read config = readFrom(c.text);
+        expectSettings(config, kDefaults, c.what);
+        EXPECT_TRUE(config.screenSizes.empty()) << c.what;
+        EXPECT_TRUE(config.log.empty()) << "reading the configuration logs nothing; " << c.what
+                                        << ", first line: " << (config.log.empty() ? "" : config.log.front());
     }
-    cocos2d::setLogSink({});
-    EXPECT_TRUE(logLines.empty()) << "reading the configuration logs nothing; first line: " << logLines.front();
 
     // The same text without the NUL is read: the cases above fail only by their NUL.
     Settings read = with(kDefaults, 800.0f, 600.0f);
     read.name = "X";
-    LaunchConfig* config = readFrom(settings + "\n");
-    expectSettings(*config, read, "the valid object alone");
-    EXPECT_EQ(LaunchConfigInspector::screenSizes(*config).size(), 1u) << "the valid object alone";
+    const Read config = readFrom(settings + "\n");
+    expectSettings(config, read, "the valid object alone");
+    EXPECT_EQ(config.screenSizes.size(), 1u) << "the valid object alone";
 }
 
 TEST_F(LaunchConfigTest, DeeplyNestedValueBesideSettingsDoesNotCrash)
 {
     const std::string deep = std::string(500000, '[') + std::string(500000, ']');
-    const LaunchConfig* config = readFrom(R"({"junk":)" + deep + R"(,"init_cfg":{"width":800,"height":600}})");
-    expectSettings(*config, with(kDefaults, 800, 600), "settings beside a deeply nested value");
+    const Read config = readFrom(R"({"junk":)" + deep + R"(,"init_cfg":{"width":800,"height":600}})");
+    expectSettings(config, with(kDefaults, 800, 600), "settings beside a deeply nested value");
 }
 
 TEST_F(LaunchConfigTest, InitCfgOfAnotherKindIsSkippedButScreenSizesAreRead)
 {
     const char* const initCfgs[] = {R"([{"width":800,"height":600}])", R"("width")", "null", "1"};
     for (const char* initCfg : initCfgs) {
-        const LaunchConfig* config = readFrom(std::string(R"({"init_cfg":)") + initCfg +
-                                              R"(,"simulator_screen_size":[{"title":"A","width":1,"height":2}]})");
-        expectSettings(*config, kDefaults, std::string("init_cfg ") + initCfg);
-        const auto& sizes = LaunchConfigInspector::screenSizes(*config);
+        const Read config = readFrom(std::string(R"({"init_cfg":)") + initCfg +
+                                     R"(,"simulator_screen_size":[{"title":"A","width":1,"height":2}]})");
+        expectSettings(config, kDefaults, std::string("init_cfg ") + initCfg);
+        const auto& sizes = config.screenSizes;
         ASSERT_EQ(sizes.size(), 1u) << "screen sizes must be read whatever init_cfg is: " << initCfg;
         EXPECT_EQ(sizes[0].title, "A");
     }
@@ -295,15 +502,15 @@ TEST_F(LaunchConfigTest, ScreenSizePresets)
         {"not an array", R"({"title":"a","width":1,"height":2})", {}},
     };
     for (const Case& c : cases) {
-        const LaunchConfig* config = readFrom(std::string(R"({"simulator_screen_size":)") + c.list + "}");
-        const auto& sizes = LaunchConfigInspector::screenSizes(*config);
+        const Read config = readFrom(std::string(R"({"simulator_screen_size":)") + c.list + "}");
+        const auto& sizes = config.screenSizes;
         ASSERT_EQ(sizes.size(), c.expected.size()) << "number of presets, " << c.what;
         for (size_t i = 0; i < sizes.size(); ++i) {
             EXPECT_EQ(sizes[i].title, c.expected[i].title) << "preset " << i << " title, " << c.what;
             EXPECT_EQ(sizes[i].width, c.expected[i].width) << "preset " << i << " width, " << c.what;
             EXPECT_EQ(sizes[i].height, c.expected[i].height) << "preset " << i << " height, " << c.what;
         }
-        expectSettings(*config, kDefaults, c.what);
+        expectSettings(config, kDefaults, c.what);
     }
 }
 
@@ -313,9 +520,7 @@ TEST_F(LaunchConfigTest, ConfigIsFoundAlongTheSearchPaths)
     _root.write("config.json", R"({"init_cfg":{"name":"Root"}})");
     patch.write("config.json", R"({"init_cfg":{"name":"Patch"}})");
     FileUtils::getInstance()->addSearchPath(patch.path(), true);
-    LaunchConfig* config = LaunchConfig::getInstance();
-    config->readConfig();
-    EXPECT_EQ(config->getViewName(), "Patch") << "config.json must be looked up along the search paths, front first";
+    EXPECT_EQ(readInChild().name, "Patch") << "config.json must be looked up along the search paths, front first";
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // Shared helpers of the host tests: fixture games, a capture of the engine and
-// console logs, and a reset of the process-wide objects between tests.
+// console logs, and a fresh process for each case.
 #pragma once
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@ extern "C" {
 #include "AppDelegate.h"
 #include "CCEAGLView.h"
 #include "CCLuaEngine.h"
+#include "FreshProcess.h"
 #include "LaunchConfig.h"
 #include "NSLog.h"
 #include "UIApplication.h"
@@ -55,20 +57,22 @@ public:
     std::vector<std::string> lines;
 };
 
-// Back to a process before launch: no director, frame driver, Lua engine or
-// configuration; headless views; the given game folder as resource root.
-inline void resetHost(const std::string& gameDir)
+// The settings of a process before launch: headless views, system 7.1 and the
+// given game folder as resource root.
+inline void prepareHost(const std::string& gameDir)
 {
-    UIApplication::sharedApplication()->resetForTesting();
-    cocos2d::Director::destroyInstance();
-    CCDirectorCaller::destroy();
-    cocos2d::LuaEngine::destroyInstance();
-    LaunchConfig::destroyInstance();
-    CocosDenshion::SimpleAudioEngine::end();
-    AppDelegate::simulateMissingLuaStateForTesting(false);
     UIDevice::currentDevice()->setSystemVersion("7.1");
     CCEAGLView::setPreferredBackend(CCEAGLView::Backend::Headless);
     cocos2d::FileUtils::getInstance()->setDefaultResourceRootPath(gameDir);
+}
+
+// An allocator with no memory to give. Set as the Lua stack's allocator, it keeps the
+// engine from making its Lua state, as a device out of memory would.
+inline void* noMemoryForLua(void*, void* block, size_t, size_t newSize)
+{
+    if (newSize == 0)
+        std::free(block);
+    return nullptr;
 }
 
 inline lua_State* hostLuaState()

@@ -27,21 +27,23 @@ TEST(RootViewControllerTest, OrientationAnswersFollowTheConfiguredOrientation)
         {"plain", true, {false, false, false, true, true, false}, 24, true},
         {"portrait", false, {false, true, true, false, false, false}, 6, false},
     };
+    // The configuration is read once per process: each game in a process of its own.
     for (const OrientationCase& c : cases) {
-        resetHost(fixtureDir(c.game));
-        LaunchConfig::getInstance()->readConfig();
-        ASSERT_EQ(LaunchConfig::getInstance()->isLandscape(), c.landscape) << c.game;
-        RootViewController controller;
-        for (int o = 0; o < 6; ++o) {
-            EXPECT_EQ(controller.shouldAutorotateToInterfaceOrientation(static_cast<UIInterfaceOrientation>(o)),
-                      c.legacy[o])
-                << c.game << ": wrong answer below 6.0 for orientation " << o;
-        }
-        EXPECT_EQ(controller.supportedInterfaceOrientations(), c.mask) << c.game << ": wrong mask from 6.0";
-        EXPECT_EQ(controller.shouldAutorotate(), c.autorotate) << c.game << ": wrong autorotation from 6.0";
-        EXPECT_TRUE(controller.prefersStatusBarHidden()) << "the status bar must stay hidden";
+        inFreshProcess([&c] {
+            prepareHost(fixtureDir(c.game));
+            LaunchConfig::getInstance()->readConfig();
+            ASSERT_EQ(LaunchConfig::getInstance()->isLandscape(), c.landscape) << c.game;
+            RootViewController controller;
+            for (int o = 0; o < 6; ++o) {
+                EXPECT_EQ(controller.shouldAutorotateToInterfaceOrientation(static_cast<UIInterfaceOrientation>(o)),
+                          c.legacy[o])
+                    << c.game << ": wrong answer below 6.0 for orientation " << o;
+            }
+            EXPECT_EQ(controller.supportedInterfaceOrientations(), c.mask) << c.game << ": wrong mask from 6.0";
+            EXPECT_EQ(controller.shouldAutorotate(), c.autorotate) << c.game << ": wrong autorotation from 6.0";
+            EXPECT_TRUE(controller.prefersStatusBarHidden()) << "the status bar must stay hidden";
+        });
     }
-    resetHost(fixtureDir("plain"));
 }
 
 // Stands in for the engine application to see the screen-size hook; the real one
@@ -63,7 +65,7 @@ TEST(RootViewControllerDeathTest, ARotationPassesTheViewsSizeToTheApplicationOnl
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            resetHost(fixtureDir("plain"));
+            prepareHost(fixtureDir("plain"));
             new ScreenSizeSpy();
             RootViewController controller;
             controller.didRotateFromInterfaceOrientation(UIInterfaceOrientationLandscapeLeft);
@@ -74,7 +76,7 @@ TEST(RootViewControllerDeathTest, ARotationPassesTheViewsSizeToTheApplicationOnl
 
     EXPECT_EXIT(
         {
-            resetHost(fixtureDir("plain"));
+            prepareHost(fixtureDir("plain"));
             new ScreenSizeSpy();
             CCEAGLView* view = CCEAGLView::viewWithFrame(CGRectMake(0, 0, 700, 420), kEAGLColorFormatRGBA8,
                                                          GL_DEPTH24_STENCIL8_OES, false, nullptr, false, 0);
@@ -91,19 +93,20 @@ TEST(RootViewControllerDeathTest, ARotationPassesTheViewsSizeToTheApplicationOnl
 
 TEST(RootViewControllerTest, ARotationWithTheRealApplicationChangesNothingInTheEngine)
 {
-    resetHost(fixtureDir("plain"));
-    ASSERT_TRUE(cocos2d::Application::getInstance()->applicationDidFinishLaunching());
-    cocos2d::GLView* glview = cocos2d::Director::getInstance()->getOpenGLView();
-    ASSERT_NE(glview, nullptr);
-    const cocos2d::Size frame = glview->getFrameSize();
-    const cocos2d::Size design = glview->getDesignResolutionSize();
-    RootViewController controller;
-    controller.didRotateFromInterfaceOrientation(UIInterfaceOrientationLandscapeRight);
-    EXPECT_EQ(glview->getFrameSize().width, frame.width);
-    EXPECT_EQ(glview->getFrameSize().height, frame.height);
-    EXPECT_EQ(glview->getDesignResolutionSize().width, design.width);
-    EXPECT_EQ(glview->getDesignResolutionSize().height, design.height);
-    resetHost(fixtureDir("plain"));
+    inFreshProcess([] {
+        prepareHost(fixtureDir("plain"));
+        ASSERT_TRUE(cocos2d::Application::getInstance()->applicationDidFinishLaunching());
+        cocos2d::GLView* glview = cocos2d::Director::getInstance()->getOpenGLView();
+        ASSERT_NE(glview, nullptr);
+        const cocos2d::Size frame = glview->getFrameSize();
+        const cocos2d::Size design = glview->getDesignResolutionSize();
+        RootViewController controller;
+        controller.didRotateFromInterfaceOrientation(UIInterfaceOrientationLandscapeRight);
+        EXPECT_EQ(glview->getFrameSize().width, frame.width);
+        EXPECT_EQ(glview->getFrameSize().height, frame.height);
+        EXPECT_EQ(glview->getDesignResolutionSize().width, design.width);
+        EXPECT_EQ(glview->getDesignResolutionSize().height, design.height);
+    });
 }
 
 }  // namespace

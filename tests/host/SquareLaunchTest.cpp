@@ -23,40 +23,35 @@ void PrintTo(const SquareCase& c, std::ostream* os)
     *os << c.game << " on " << c.systemVersion;
 }
 
+// Each case runs in a process of its own, where the app launches for the first time
+// and keeps its window, view controller and GL view for good, as on the phone.
 class SquareLaunchTest : public testing::TestWithParam<SquareCase> {
 protected:
-    void TearDown() override
-    {
-        resetHost(fixtureDir("plain"));
-        UIScreen::mainScreen()->setBounds(CGRectMake(0, 0, 1136, 640));
-        if (controller.viewController() != nullptr)
-            delete controller.viewController()->view();
-        delete controller.viewController();
-        delete controller.window();
-    }
     AppController controller;
 };
 
 TEST_P(SquareLaunchTest, StartsInAnOrientationTheViewControllerAccepts)
 {
-    const SquareCase& c = GetParam();
-    resetHost(fixtureDir(c.game));
-    UIDevice::currentDevice()->setSystemVersion(c.systemVersion);
-    UIScreen::mainScreen()->setBounds(CGRectMake(0, 0, 800, 800));
-    UIApplication* app = UIApplication::sharedApplication();
-    app->setDelegate(&controller);
-    app->launch();
-    ASSERT_NE(controller.viewController(), nullptr);
+    inFreshProcess([this] {
+        const SquareCase& c = GetParam();
+        prepareHost(fixtureDir(c.game));
+        UIDevice::currentDevice()->setSystemVersion(c.systemVersion);
+        UIScreen::mainScreen()->setBounds(CGRectMake(0, 0, 800, 800));
+        UIApplication* app = UIApplication::sharedApplication();
+        app->setDelegate(&controller);
+        app->launch();
+        ASSERT_NE(controller.viewController(), nullptr);
 
-    const UIInterfaceOrientation orientation = app->statusBarOrientation();
-    EXPECT_EQ(UIInterfaceOrientationIsLandscape(orientation), c.landscape)
-        << "the square window started in orientation " << orientation;
-    RootViewController* viewController = controller.viewController();
-    EXPECT_EQ(viewController->interfaceOrientation(), orientation);
-    EXPECT_TRUE(viewController->shouldAutorotateToInterfaceOrientation(orientation))
-        << "orientation " << orientation << " is one the controller refuses";
-    EXPECT_NE(viewController->supportedInterfaceOrientations() & (NSUInteger{1} << orientation), 0u)
-        << "orientation " << orientation << " is not among the controller's supported ones";
+        const UIInterfaceOrientation orientation = app->statusBarOrientation();
+        EXPECT_EQ(UIInterfaceOrientationIsLandscape(orientation), c.landscape)
+            << "the square window started in orientation " << orientation;
+        RootViewController* viewController = controller.viewController();
+        EXPECT_EQ(viewController->interfaceOrientation(), orientation);
+        EXPECT_TRUE(viewController->shouldAutorotateToInterfaceOrientation(orientation))
+            << "orientation " << orientation << " is one the controller refuses";
+        EXPECT_NE(viewController->supportedInterfaceOrientations() & (NSUInteger{1} << orientation), 0u)
+            << "orientation " << orientation << " is not among the controller's supported ones";
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, SquareLaunchTest,

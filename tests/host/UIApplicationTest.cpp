@@ -1,6 +1,8 @@
 // The application loop's mapping of desktop window events and signals onto the
 // app's lifecycle, and of window resizes onto rotations, with a recording
 // delegate and view controller (no engine involved); the run loop's pacing.
+// The application is one per process and launches once: each case that launches
+// it runs in a process of its own.
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "CADisplayLink.h"
+#include "FreshProcess.h"
 #include "NSRunLoop.h"
 #include "NSURL.h"
 #include "UIApplication.h"
@@ -58,11 +61,11 @@ protected:
     void SetUp() override
     {
         app = UIApplication::sharedApplication();
-        app->resetForTesting();
         UIDevice::currentDevice()->setSystemVersion("7.1");
         app->setDelegate(&delegate);
     }
-    void TearDown() override { app->resetForTesting(); }
+    // The delegate goes with the fixture.
+    void TearDown() override { app->setDelegate(nullptr); }
 
     std::vector<std::string> eventsAfterLaunch()
     {
@@ -79,11 +82,14 @@ using Events = std::vector<std::string>;
 
 TEST_F(UIApplicationTest, LaunchReportsFinishedLaunchingThenTheURLThenBecomingActive)
 {
-    app->setLaunchURL("lanternfall://invite?code=7");
-    app->launch();
-    EXPECT_EQ(delegate.events, (Events{"didFinishLaunching", "handleOpenURL lanternfall://invite?code=7", "didBecomeActive"}))
-        << "launch callbacks came in the wrong order or with the wrong URL";
-    EXPECT_EQ(app->applicationState(), UIApplicationState::Active) << "a launched app is not active";
+    inFreshProcess([this] {
+        app->setLaunchURL("lanternfall://invite?code=7");
+        app->launch();
+        EXPECT_EQ(delegate.events,
+                  (Events{"didFinishLaunching", "handleOpenURL lanternfall://invite?code=7", "didBecomeActive"}))
+            << "launch callbacks came in the wrong order or with the wrong URL";
+        EXPECT_EQ(app->applicationState(), UIApplicationState::Active) << "a launched app is not active";
+    });
 }
 
 TEST_F(UIApplicationTest, WindowEventsBecomeLifecycleCallbacksInThePhonesOrder)
@@ -113,67 +119,72 @@ TEST_F(UIApplicationTest, WindowEventsBecomeLifecycleCallbacksInThePhonesOrder)
         {"restore while not iconified does nothing", {iconify(false)}, {}, UIApplicationState::Active},
     };
     for (const Case& c : cases) {
-        app->resetForTesting();
-        app->setDelegate(&delegate);
-        eventsAfterLaunch();
-        for (auto& step : c.steps)
-            step(app);
-        EXPECT_EQ(delegate.events, c.expected) << c.name;
-        EXPECT_EQ(app->applicationState(), c.finalState) << c.name;
+        inFreshProcess([&] {
+            eventsAfterLaunch();
+            for (auto& step : c.steps)
+                step(app);
+            EXPECT_EQ(delegate.events, c.expected) << c.name;
+            EXPECT_EQ(app->applicationState(), c.finalState) << c.name;
+        });
     }
 }
 
 TEST_F(UIApplicationTest, CloseTerminatesOnceAndStopsTheRunLoop)
 {
-    eventsAfterLaunch();
-    app->terminate();
-    app->terminate();
-    app->windowFocusChanged(false);
-    app->receiveMemoryWarning();
-    EXPECT_EQ(delegate.events, (Events{"willTerminate"})) << "terminate must report once and end event delivery";
-    EXPECT_TRUE(app->isTerminated());
+    inFreshProcess([this] {
+        eventsAfterLaunch();
+        app->terminate();
+        app->terminate();
+        app->windowFocusChanged(false);
+        app->receiveMemoryWarning();
+        EXPECT_EQ(delegate.events, (Events{"willTerminate"})) << "terminate must report once and end event delivery";
+        EXPECT_TRUE(app->isTerminated());
+    });
 }
 
 TEST_F(UIApplicationTest, AMemoryWarningAndSIGUSR1ReachTheDelegateOnceEach)
 {
-    eventsAfterLaunch();
-    app->receiveMemoryWarning();
-    EXPECT_EQ(delegate.events, (Events{"memoryWarning"})) << "a memory warning must reach the delegate exactly once";
+    inFreshProcess([this] {
+        eventsAfterLaunch();
+        app->receiveMemoryWarning();
+        EXPECT_EQ(delegate.events, (Events{"memoryWarning"})) << "a memory warning must reach the delegate exactly once";
 
-    delegate.events.clear();
-    std::raise(SIGUSR1);
-    EXPECT_TRUE(delegate.events.empty()) << "the signal handler must not call the app itself";
-    app->pollEvents();
-    app->pollEvents();
-    EXPECT_EQ(delegate.events, (Events{"memoryWarning"})) << "SIGUSR1 must raise one memory warning at the next poll";
+        delegate.events.clear();
+        std::raise(SIGUSR1);
+        EXPECT_TRUE(delegate.events.empty()) << "the signal handler must not call the app itself";
+        app->pollEvents();
+        app->pollEvents();
+        EXPECT_EQ(delegate.events, (Events{"memoryWarning"}))
+            << "SIGUSR1 must raise one memory warning at the next poll";
+    });
 }
 
 TEST_F(UIApplicationTest, OpenURLIsHandedToTheDelegateUnlessEmpty)
 {
-    eventsAfterLaunch();
-    EXPECT_TRUE(app->openURL("https://example.org/a b"));
-    EXPECT_FALSE(app->openURL("")) << "an empty URL must not reach the delegate";
-    EXPECT_EQ(delegate.events, (Events{"handleOpenURL https://example.org/a b"}));
+    inFreshProcess([this] {
+        eventsAfterLaunch();
+        EXPECT_TRUE(app->openURL("https://example.org/a b"));
+        EXPECT_FALSE(app->openURL("")) << "an empty URL must not reach the delegate";
+        EXPECT_EQ(delegate.events, (Events{"handleOpenURL https://example.org/a b"}));
+    });
 }
 
 TEST(UIApplicationMainTest, RunsTheNamedDelegateUntilTheRefreshLimitThenTerminates)
 {
-    UIApplication* app = UIApplication::sharedApplication();
-    app->resetForTesting();
-    app->setTerminateAfterRefreshes(3);
-    NSRunLoop* loop = NSRunLoop::mainRunLoop();
-    const uint64_t before = loop->getRefreshCount();
-    ASSERT_EQ(UIApplicationMain(0, nullptr, nullptr, "RecordingDelegate"), 0);
-    ASSERT_NE(g_events, nullptr);
-    EXPECT_EQ(*g_events, (Events{"didFinishLaunching", "didBecomeActive", "willTerminate"}));
-    EXPECT_EQ(loop->getRefreshCount() - before, 3u) << "the app must end after exactly the asked refreshes";
-    delete app->delegate();
-    app->resetForTesting();
+    inFreshProcess([] {
+        UIApplication* app = UIApplication::sharedApplication();
+        app->setTerminateAfterRefreshes(3);
+        NSRunLoop* loop = NSRunLoop::mainRunLoop();
+        const uint64_t before = loop->getRefreshCount();
+        ASSERT_EQ(UIApplicationMain(0, nullptr, nullptr, "RecordingDelegate"), 0);
+        ASSERT_NE(g_events, nullptr);
+        EXPECT_EQ(*g_events, (Events{"didFinishLaunching", "didBecomeActive", "willTerminate"}));
+        EXPECT_EQ(loop->getRefreshCount() - before, 3u) << "the app must end after exactly the asked refreshes";
+    });
 }
 
 TEST(UIApplicationMainTest, UnknownClassesEndWithAnError)
 {
-    UIApplication::sharedApplication()->resetForTesting();
     EXPECT_EQ(UIApplicationMain(0, nullptr, nullptr, "NoSuchController"), 1);
     EXPECT_EQ(UIApplicationMain(0, nullptr, "NoSuchApplication", "RecordingDelegate"), 1);
 }
@@ -206,25 +217,22 @@ UIApplicationDelegateClass<SignallingDelegate> signallingDelegateClass("Signalli
 TEST(UIApplicationMainTest, ATerminationSignalEndsTheRunBetweenFramesThroughWillTerminate)
 {
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
-        UIApplication* app = UIApplication::sharedApplication();
-        app->resetForTesting();
-        app->setTerminateAfterRefreshes(1000);
-        g_signalPlan = {{signal}, 0};
-        ASSERT_EQ(UIApplicationMain(0, nullptr, nullptr, "SignallingDelegate"), 0) << strsignal(signal);
-        ASSERT_NE(g_events, nullptr);
-        EXPECT_EQ(*g_events, (Events{"didFinishLaunching", "didBecomeActive", "willTerminate"})) << strsignal(signal);
-        EXPECT_EQ(g_signalPlan.frames, 3) << strsignal(signal)
-                                          << ": the run must end before the frame after the signal";
-        delete app->delegate();
-        app->resetForTesting();
+        inFreshProcess([signal] {
+            UIApplication::sharedApplication()->setTerminateAfterRefreshes(1000);
+            g_signalPlan = {{signal}, 0};
+            ASSERT_EQ(UIApplicationMain(0, nullptr, nullptr, "SignallingDelegate"), 0) << strsignal(signal);
+            ASSERT_NE(g_events, nullptr);
+            EXPECT_EQ(*g_events, (Events{"didFinishLaunching", "didBecomeActive", "willTerminate"}))
+                << strsignal(signal);
+            EXPECT_EQ(g_signalPlan.frames, 3)
+                << strsignal(signal) << ": the run must end before the frame after the signal";
+        });
     }
 }
 
 void runAndSignalTwice(int first, int second)
 {
-    UIApplication* app = UIApplication::sharedApplication();
-    app->resetForTesting();
-    app->setTerminateAfterRefreshes(1000);
+    UIApplication::sharedApplication()->setTerminateAfterRefreshes(1000);
     g_signalPlan = {{first, second}, 0};
     UIApplicationMain(0, nullptr, nullptr, "SignallingDelegate");
     std::exit(0);
@@ -241,28 +249,27 @@ TEST(UIApplicationMainDeathTest, ASecondSignalWhileEndingEndsTheProcessAtOnceWit
 TEST(UIApplicationMainTest, TheFailureCheckGivesTheStatus)
 {
     for (bool failed : {false, true}) {
-        UIApplication* app = UIApplication::sharedApplication();
-        app->resetForTesting();
-        app->setTerminateAfterRefreshes(2);
-        app->setFailureCheck([failed] { return failed; });
-        EXPECT_EQ(UIApplicationMain(0, nullptr, nullptr, "RecordingDelegate"), failed ? 1 : 0);
-        delete app->delegate();
-        app->resetForTesting();
+        inFreshProcess([failed] {
+            UIApplication* app = UIApplication::sharedApplication();
+            app->setTerminateAfterRefreshes(2);
+            app->setFailureCheck([failed] { return failed; });
+            EXPECT_EQ(UIApplicationMain(0, nullptr, nullptr, "RecordingDelegate"), failed ? 1 : 0);
+        });
     }
 }
 
 TEST_F(UIApplicationTest, HeadlessRunsArePacedUnlessTheyHaveARefreshLimit)
 {
     for (uint64_t limit : {uint64_t{0}, uint64_t{5}}) {
-        app->resetForTesting();
-        app->setDelegate(&delegate);
-        app->setTerminateAfterRefreshes(limit);
-        NSRunLoop::mainRunLoop()->setPaced(limit != 0);
-        app->launch();
-        EXPECT_EQ(NSRunLoop::mainRunLoop()->isPaced(), limit == 0)
-            << "refresh limit " << limit << ": a run until stopped follows the refresh rate, a counted one does not";
+        inFreshProcess([this, limit] {
+            app->setTerminateAfterRefreshes(limit);
+            NSRunLoop::mainRunLoop()->setPaced(limit != 0);
+            app->launch();
+            EXPECT_EQ(NSRunLoop::mainRunLoop()->isPaced(), limit == 0)
+                << "refresh limit " << limit
+                << ": a run until stopped follows the refresh rate, a counted one does not";
+        });
     }
-    NSRunLoop::mainRunLoop()->setPaced(false);
 }
 
 int64_t monotonicNanoseconds()
@@ -349,42 +356,41 @@ TEST_F(UIApplicationTest, AResizeAcrossTheAspectRotatesOnlyWhereTheControllerAll
         {"same aspect is no rotation", "7.1", true, 0, UIInterfaceOrientationMaskAll, true, 400, 700, UIInterfaceOrientationUnknown},
     };
     for (const Case& c : cases) {
-        app->resetForTesting();
-        app->setDelegate(&delegate);
-        UIDevice::currentDevice()->setSystemVersion(c.systemVersion);
-        UIView view(CGRectMake(0, 0, 320, 480));
-        ScriptedController controller;
-        controller.legacyAllowed = c.legacyAllowed;
-        controller.mask = c.mask;
-        controller.autorotate = c.autorotate;
-        controller.setView(&view);
-        UIWindow window;
-        window.initWithFrame(CGRectMake(0, 0, 320, 480));
-        if (c.asRoot)
-            window.setRootViewController(&controller);
-        else
-            window.addSubview(&view);
-        window.makeKeyAndVisible();
-        app->launch();
-        ASSERT_EQ(app->statusBarOrientation(), UIInterfaceOrientationPortrait) << c.name;
+        inFreshProcess([&] {
+            UIDevice::currentDevice()->setSystemVersion(c.systemVersion);
+            UIView view(CGRectMake(0, 0, 320, 480));
+            ScriptedController controller;
+            controller.legacyAllowed = c.legacyAllowed;
+            controller.mask = c.mask;
+            controller.autorotate = c.autorotate;
+            controller.setView(&view);
+            UIWindow window;
+            window.initWithFrame(CGRectMake(0, 0, 320, 480));
+            if (c.asRoot)
+                window.setRootViewController(&controller);
+            else
+                window.addSubview(&view);
+            window.makeKeyAndVisible();
+            app->launch();
+            ASSERT_EQ(app->statusBarOrientation(), UIInterfaceOrientationPortrait) << c.name;
 
-        app->windowResized(c.width, c.height);
-        if (c.expected == UIInterfaceOrientationUnknown) {
-            EXPECT_TRUE(controller.rotatedFrom.empty()) << c.name << ": rotated although not allowed";
-            EXPECT_EQ(app->statusBarOrientation(), UIInterfaceOrientationPortrait) << c.name;
-            EXPECT_EQ(view.frame().size.width, 320) << c.name << ": view resized without a rotation";
-        } else {
-            EXPECT_EQ(controller.rotatedFrom, std::vector<int>{UIInterfaceOrientationPortrait}) << c.name;
-            EXPECT_EQ(app->statusBarOrientation(), c.expected) << c.name;
-            EXPECT_EQ(controller.interfaceOrientation(), c.expected) << c.name;
-            EXPECT_EQ(view.frame().size.width, c.width) << c.name << ": view not laid out to the new size";
-        }
-        const bool legacy = std::string(c.systemVersion) < "6";
-        for (const std::string& question : controller.asked) {
-            EXPECT_EQ(question.rfind("shouldAutorotateTo", 0) == 0, legacy)
-                << c.name << ": asked " << question << " on system " << c.systemVersion;
-        }
-        app->resetForTesting();
+            app->windowResized(c.width, c.height);
+            if (c.expected == UIInterfaceOrientationUnknown) {
+                EXPECT_TRUE(controller.rotatedFrom.empty()) << c.name << ": rotated although not allowed";
+                EXPECT_EQ(app->statusBarOrientation(), UIInterfaceOrientationPortrait) << c.name;
+                EXPECT_EQ(view.frame().size.width, 320) << c.name << ": view resized without a rotation";
+            } else {
+                EXPECT_EQ(controller.rotatedFrom, std::vector<int>{UIInterfaceOrientationPortrait}) << c.name;
+                EXPECT_EQ(app->statusBarOrientation(), c.expected) << c.name;
+                EXPECT_EQ(controller.interfaceOrientation(), c.expected) << c.name;
+                EXPECT_EQ(view.frame().size.width, c.width) << c.name << ": view not laid out to the new size";
+            }
+            const bool legacy = std::string(c.systemVersion) < "6";
+            for (const std::string& question : controller.asked) {
+                EXPECT_EQ(question.rfind("shouldAutorotateTo", 0) == 0, legacy)
+                    << c.name << ": asked " << question << " on system " << c.systemVersion;
+            }
+        });
     }
 }
 

@@ -1,10 +1,12 @@
-// LuaEngine and LuaStack: the singleton, protected calls, print, module search
-// and the preloaded LuaSocket, and the scheduler's script functions.
+// LuaEngine and LuaStack: the singleton, the allocator of its states, protected
+// calls, print, module search and the preloaded LuaSocket, and the scheduler's
+// script functions.
 #include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "LuaTestSupport.h"
 #include "base/CCDirector.h"
@@ -270,6 +272,57 @@ TEST_F(LuaEngineTest, AnEarlierStatesHandlerOutOfMemoryCallsNothing)
     allocator.failing = false;
     EXPECT_EQ(lua_gettop(L), 0);
     EXPECT_EQ(eval("1 + 1"), "2") << "the state must still work";
+}
+
+// The C library's heap, counting the blocks it gives; with no memory left it gives none.
+struct CountingHeap {
+    static void* allocate(void* ud, void* block, size_t, size_t newSize)
+    {
+        auto* heap = static_cast<CountingHeap*>(ud);
+        if (newSize == 0) {
+            std::free(block);
+            return nullptr;
+        }
+        if (heap->empty)
+            return nullptr;
+        ++heap->blocks;
+        return std::realloc(block, newSize);
+    }
+    int blocks = 0;
+    bool empty = false;
+};
+
+TEST_F(LuaEngineTest, StatesAreMadeOnTheAllocatorSetAndNotAtAllWithoutMemory)
+{
+    struct BackToTheBuildsOwn {
+        ~BackToTheBuildsOwn()
+        {
+            cocos2d::LuaEngine::destroyInstance();
+            cocos2d::LuaStack::setAllocator(nullptr, nullptr);
+        }
+    } backToTheBuildsOwn;
+    CountingHeap heap;
+    cocos2d::LuaStack::setAllocator(CountingHeap::allocate, &heap);
+    cocos2d::LuaEngine::destroyInstance();
+    L = cocos2d::LuaEngine::getInstance()->getLuaStack()->getLuaState();
+    ASSERT_NE(L, nullptr) << "no state was made on the allocator set";
+    void* ud = nullptr;
+    EXPECT_EQ(lua_getallocf(L, &ud), &CountingHeap::allocate);
+    EXPECT_EQ(ud, &heap);
+    EXPECT_GT(heap.blocks, 0) << "making the state took no block from the allocator set";
+    EXPECT_EQ(eval("#string.rep('x', 1000)"), "1000");
+
+    heap.empty = true;
+    cocos2d::LuaEngine::destroyInstance();
+    cocos2d::LuaStack* stack = cocos2d::LuaEngine::getInstance()->getLuaStack();
+    EXPECT_EQ(stack->getLuaState(), nullptr) << "a state was made on an allocator without memory";
+    EXPECT_NE(stack->executeString("made = true"), 0) << "a stack without a state must run nothing";
+
+    cocos2d::LuaStack::setAllocator(nullptr, nullptr);
+    cocos2d::LuaEngine::destroyInstance();
+    L = cocos2d::LuaEngine::getInstance()->getLuaStack()->getLuaState();
+    ASSERT_NE(L, nullptr) << "no state on the build's own allocator";
+    EXPECT_NE(lua_getallocf(L, &ud), &CountingHeap::allocate) << "the allocator set outlived its reset";
 }
 
 #ifdef LANTERNFALL_SYSTEM_ALLOCATOR

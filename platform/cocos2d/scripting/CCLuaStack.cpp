@@ -28,6 +28,9 @@ NS_CC_BEGIN
 
 namespace {
 
+lua_Alloc s_allocator = nullptr;
+void* s_allocatorData = nullptr;
+
 #ifdef LANTERNFALL_SYSTEM_ALLOCATOR
 // The C library's heap, so that sanitizers see every Lua allocation.
 void* systemAllocator(void*, void* block, size_t, size_t newSize)
@@ -39,6 +42,20 @@ void* systemAllocator(void*, void* block, size_t, size_t newSize)
     return std::realloc(block, newSize);
 }
 #endif
+
+// A state on the allocator set, or else on the build's own.
+lua_State* newState()
+{
+    if (s_allocator != nullptr)
+        return lua_newstate(s_allocator, s_allocatorData);
+#ifdef LANTERNFALL_SYSTEM_ALLOCATOR
+    if (lua_State* L = lua_newstate(systemAllocator, nullptr))
+        return L;
+    // Some LuaJIT builds only run on their own allocator.
+    log("LuaStack: the system allocator was refused; using LuaJIT's own");
+#endif
+    return luaL_newstate();
+}
 
 // Registry key of the error handler below. It is made once with the state, so a
 // call pushes it without asking for memory: a call into Lua must not fail
@@ -150,18 +167,15 @@ LuaStack* LuaStack::create()
     return stack;
 }
 
+void LuaStack::setAllocator(lua_Alloc allocator, void* userData)
+{
+    s_allocator = allocator;
+    s_allocatorData = userData;
+}
+
 bool LuaStack::init()
 {
-#ifdef LANTERNFALL_SYSTEM_ALLOCATOR
-    _state = lua_newstate(systemAllocator, nullptr);
-    if (_state == nullptr) {
-        // Some LuaJIT builds only run on their own allocator.
-        log("LuaStack: the system allocator was refused; using LuaJIT's own");
-        _state = luaL_newstate();
-    }
-#else
-    _state = luaL_newstate();
-#endif
+    _state = newState();
     if (_state == nullptr)
         return false;
     luaL_openlibs(_state);

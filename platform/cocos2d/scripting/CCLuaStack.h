@@ -19,6 +19,12 @@ public:
     static LuaStack* create();
     ~LuaStack() override;
 
+    // The allocator, with its user data, of the states made from now on. Null gives
+    // the build's own: LuaJIT's allocator, or the C library's heap in sanitizer
+    // builds so that they see every Lua block. A state whose allocator refuses its
+    // first block is not made, as when memory has run out: getLuaState() is null.
+    static void setAllocator(lua_Alloc allocator, void* userData);
+
     // Null when the state could not be made.
     lua_State* getLuaState() { return _state; }
 
