@@ -7,9 +7,8 @@
 //
 // A fresh instance for each input would need a fresh process, and libFuzzer
 // sees no coverage from a child. The instance keeps every parsed document and
-// screen size, so the process grows slowly with the inputs it has read (a
-// minute's run stays some hundreds of megabytes below the reliability stage's
-// memory limit).
+// screen size, so the process grows slowly with the inputs it has read; a
+// minute's run stays far below the reliability stage's memory limit.
 #include <cstddef>
 #include <cstdint>
 #include <string>

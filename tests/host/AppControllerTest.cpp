@@ -215,8 +215,7 @@ TEST_F(AppControllerTest, MemoryWarningsFromKeyMOrSIGUSR1PurgeTheEnginesCaches)
         ASSERT_NE(cache->addImage(brush), nullptr);
         ASSERT_EQ(cache->getTextureCount(), 1u);
         eaglView->getListener().memoryWarningRequested();  // the window's key M
-        EXPECT_EQ(cache->getTextureCount(), 0u)
-            << "the view's memory-warning request must purge the unused textures";
+        EXPECT_EQ(cache->getTextureCount(), 0u) << "the view's memory-warning request must purge the unused textures";
 
         ASSERT_NE(cache->addImage(brush), nullptr);
         std::raise(SIGUSR1);

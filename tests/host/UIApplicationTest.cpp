@@ -147,7 +147,8 @@ TEST_F(UIApplicationTest, AMemoryWarningAndSIGUSR1ReachTheDelegateOnceEach)
     inFreshProcess([this] {
         eventsAfterLaunch();
         app->receiveMemoryWarning();
-        EXPECT_EQ(delegate.events, (Events{"memoryWarning"})) << "a memory warning must reach the delegate exactly once";
+        EXPECT_EQ(delegate.events, (Events{"memoryWarning"}))
+            << "a memory warning must reach the delegate exactly once";
 
         delegate.events.clear();
         std::raise(SIGUSR1);
