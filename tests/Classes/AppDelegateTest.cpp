@@ -15,7 +15,9 @@
 #include <gtest/gtest.h>
 
 #include "HostTestSupport.h"
+#include "LogCapture.h"
 #include "NSRunLoop.h"
+#include "TempDir.h"
 #include "platform/CCApplication.h"
 #include "platform/CCGLView.h"
 #include "renderer/CCTexture2D.h"
@@ -132,27 +134,17 @@ TEST(AppDelegateTest, ConfigurationNotReadYetIsReadByTheStartUp)
 TEST(AppDelegateTest, AnEncipheredEntryScriptRunsWithTheBuildsKeyAndSign)
 {
     inFreshProcess([] {
-        char dirTemplate[] = "/tmp/host-enciphered-XXXXXX";
-        ASSERT_NE(mkdtemp(dirTemplate), nullptr);
-        const std::string dir = dirTemplate;
-        ASSERT_EQ(mkdir((dir + "/src").c_str(), 0755), 0);
+        TempDir dir;
         const std::string script = "startup = { ran = true, entry = 'enciphered' }\n";
         const std::string key = LANTERNFALL_SCRIPT_KEY;
         const std::string sign = LANTERNFALL_SCRIPT_SIGN;
         std::vector<unsigned char> cipher;
         ASSERT_TRUE(xxtea::encrypt(reinterpret_cast<const unsigned char*>(script.data()), script.size(),
                                    reinterpret_cast<const unsigned char*>(key.data()), key.size(), &cipher));
-        {
-            std::ofstream out(dir + "/src/main.luac", std::ios::binary);
-            out << sign;
-            out.write(reinterpret_cast<const char*>(cipher.data()), static_cast<std::streamsize>(cipher.size()));
-        }
-        prepareHost(dir);
+        dir.write("src/main.luac", sign + std::string(cipher.begin(), cipher.end()));
+        prepareHost(dir.path());
         ASSERT_TRUE(startUp());
         EXPECT_EQ(luaString("startup.entry"), "enciphered") << "the enciphered entry script did not run";
-        std::remove((dir + "/src/main.luac").c_str());
-        rmdir((dir + "/src").c_str());
-        rmdir(dir.c_str());
     });
 }
 
@@ -163,7 +155,7 @@ TEST(AppDelegateTest, AFailingEntryScriptStillGivesASuccessfulStartUp)
         LogCapture log;
         EXPECT_TRUE(startUp()) << "the start-up must not report the script's failure";
         EXPECT_EQ(luaString("startup.ran"), "true");
-        EXPECT_TRUE(log.containsPart("on purpose")) << "the script's error must reach the log";
+        EXPECT_TRUE(log.contains("on purpose")) << "the script's error must reach the log";
     });
 }
 

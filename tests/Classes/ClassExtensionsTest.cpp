@@ -20,6 +20,8 @@ namespace {
 
 class ClassExtensions : public luatest::LuaTest {
 protected:
+    void registerLibraries() override { register_engine_class_extensions(L); }
+
     // An animation over movements of the given names (durations 10, 20, ...), as global `animation`.
     ArmatureAnimation* makeAnimation(const std::vector<std::string>& names)
     {
@@ -162,7 +164,7 @@ TEST_F(ClassExtensions, WrongCountsGiveNoResults)
     };
     for (const char* call : calls)
         EXPECT_EQ(eval(std::string("select('#', ") + call + ")"), "0") << call << " must return nothing";
-    EXPECT_TRUE(logLines.empty()) << "a wrong count is not reported:\n" << logText();
+    EXPECT_TRUE(logged.lines().empty()) << "a wrong count is not reported:\n" << logged.text();
 }
 
 TEST_F(ClassExtensions, AWrongFirstValueGivesNoResultsAndNoCrash)

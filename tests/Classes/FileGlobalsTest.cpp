@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <vector>
 
@@ -17,14 +18,26 @@
 #include "lua_file_globals.h"
 #include "platform/CCFileUtils.h"
 
-using luatest::exists;
-using luatest::isDirectory;
-using luatest::writeFile;
-
 namespace {
+
+// The link itself, not what it points at: a dangling link exists too.
+bool exists(const std::string& path)
+{
+    std::error_code ignored;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, ignored));
+}
+
+// The link itself, not what it points at: a link to a folder is no folder.
+bool isDirectory(const std::string& path)
+{
+    std::error_code ignored;
+    return std::filesystem::is_directory(std::filesystem::symlink_status(path, ignored));
+}
 
 class FileGlobals : public luatest::LuaTest {
 protected:
+    void registerLibraries() override { register_file_globals(L); }
+
     std::string downloadDir() const { return writablePath + "tmpdir"; }
 
     // Passes a path to Lua as global `p`, byte for byte.
@@ -156,7 +169,7 @@ TEST_F(FileGlobals, CreateDownloadDirMakesTheFolderOnceAndReturnsItsPath)
 
     writeFile(downloadDir() + "/kept.txt", "data");
     EXPECT_EQ(eval("createDownloadDir()"), downloadDir()) << "a second call returns the same path";
-    EXPECT_EQ(luatest::readFile(downloadDir() + "/kept.txt"), "data") << "a second call must change nothing";
+    EXPECT_EQ(readFile(downloadDir() + "/kept.txt"), "data") << "a second call must change nothing";
     EXPECT_EQ(eval("select('#', createDownloadDir())"), "1");
 }
 
@@ -165,7 +178,7 @@ TEST_F(FileGlobals, CreateDownloadDirReturnsThePathEvenWhenItCannotCreateIt)
     writeFile(downloadDir(), "a file in the way");
     EXPECT_EQ(eval("createDownloadDir()"), downloadDir());
     EXPECT_FALSE(isDirectory(downloadDir()));
-    EXPECT_EQ(luatest::readFile(downloadDir()), "a file in the way") << "the file in the way must stay";
+    EXPECT_EQ(readFile(downloadDir()), "a file in the way") << "the file in the way must stay";
 }
 
 TEST_F(FileGlobals, WrongCountsDoNothing)
@@ -183,7 +196,7 @@ TEST_F(FileGlobals, WrongCountsDoNothing)
     EXPECT_EQ(eval("select('#', addSearchPath(p))"), "0");
     EXPECT_EQ(eval("select('#', addSearchPath(p, true, 1))"), "0");
     EXPECT_EQ(searchPaths(), before) << "addSearchPath with a wrong count must change nothing";
-    EXPECT_TRUE(logLines.empty()) << "wrong counts are not reported:\n" << logText();
+    EXPECT_TRUE(logged.lines().empty()) << "wrong counts are not reported:\n" << logged.text();
 }
 
 TEST_F(FileGlobals, DeleteThenCreateGivesAnEmptyFolder)
@@ -241,8 +254,8 @@ TEST_F(FileGlobals, DeleteDownloadDirRemovesLinksWithoutFollowingThem)
     ASSERT_EQ(symlink((tempDir + "canary").c_str(), (tempDir + "toplink").c_str()), 0);
     ASSERT_EQ(symlink((tempDir + "canary").c_str(), (tempDir + "slashlink").c_str()), 0);
     const auto canaryIntact = [this] {
-        return luatest::readFile(tempDir + "canary/precious.txt") == "keep" &&
-               luatest::readFile(tempDir + "canary/sub/deeper.txt") == "keep";
+        return readFile(tempDir + "canary/precious.txt") == "keep" &&
+               readFile(tempDir + "canary/sub/deeper.txt") == "keep";
     };
 
     setPath(tempDir + "tree");
@@ -259,7 +272,7 @@ TEST_F(FileGlobals, DeleteDownloadDirRemovesLinksWithoutFollowingThem)
     EXPECT_EQ(run("deleteDownloadDir(p)"), "");
     EXPECT_FALSE(exists(tempDir + "slashlink")) << "a link given with a trailing / is still the link";
     EXPECT_TRUE(canaryIntact()) << "a link given with a trailing / was followed";
-    EXPECT_TRUE(logLines.empty()) << logText();
+    EXPECT_TRUE(logged.lines().empty()) << logged.text();
 }
 
 TEST_F(FileGlobals, DeleteDownloadDirRemovesTreesDeeperThanPathMaxWithFewDescriptorsAndLittleStack)
@@ -268,7 +281,7 @@ TEST_F(FileGlobals, DeleteDownloadDirRemovesTreesDeeperThanPathMaxWithFewDescrip
     // levels than descriptors to spare, and more than a small stack could recurse through.
     constexpr int kDepth = 3000;
     writeFile(tempDir + "canary/precious.txt", "keep");
-    luatest::makeDirectories(tempDir + "deep");
+    std::filesystem::create_directories(tempDir + "deep");
     ASSERT_TRUE(makeDeepChain(tempDir + "deep", kDepth, "level", tempDir + "canary")) << "could not build the tree";
     writeFile(tempDir + "deep/beside/file.txt", "x");
 
@@ -278,8 +291,8 @@ TEST_F(FileGlobals, DeleteDownloadDirRemovesTreesDeeperThanPathMaxWithFewDescrip
     runWithFewDescriptorsOnASmallStack([&] { result = run("deleteDownloadDir(p)"); });
     EXPECT_EQ(result, "");
     EXPECT_FALSE(exists(tempDir + "deep")) << "a branch deeper than PATH_MAX was left behind";
-    EXPECT_EQ(luatest::readFile(tempDir + "canary/precious.txt"), "keep") << "the link at the bottom was followed";
-    EXPECT_TRUE(logLines.empty()) << logText();
+    EXPECT_EQ(readFile(tempDir + "canary/precious.txt"), "keep") << "the link at the bottom was followed";
+    EXPECT_TRUE(logged.lines().empty()) << logged.text();
     EXPECT_EQ(openDescriptors(), descriptorsBefore) << "the removal left a descriptor open";
 }
 
@@ -287,7 +300,7 @@ TEST_F(FileGlobals, DeleteDownloadDirRemovesWhatItCanGoesOnAndLogsOneLine)
 {
     // An ordinary user's tree with an unreadable folder and a folder it may not write in.
     const std::string sandbox = tempDir + "partial/";
-    luatest::makeDirectories(sandbox);
+    std::filesystem::create_directories(sandbox);
     ASSERT_EQ(chmod(tempDir.c_str(), 0711), 0);
     if (geteuid() == 0) {
         ASSERT_EQ(chown(sandbox.c_str(), AsOrdinaryUser::kUser, AsOrdinaryUser::kUser), 0);
@@ -297,7 +310,7 @@ TEST_F(FileGlobals, DeleteDownloadDirRemovesWhatItCanGoesOnAndLogsOneLine)
         AsOrdinaryUser user;
         for (const char* name : {"a.txt", "locked/inside.txt", "readonly/stays.txt", "sub/b.txt", "z/c.txt"})
             writeFile(tree + name, "x");
-        luatest::makeDirectories(tree + "locked-empty");
+        std::filesystem::create_directories(tree + "locked-empty");
         ASSERT_EQ(chmod((tree + "locked").c_str(), 0), 0);
         ASSERT_EQ(chmod((tree + "locked-empty").c_str(), 0), 0);
         ASSERT_EQ(chmod((tree + "readonly").c_str(), 0555), 0);
@@ -312,9 +325,9 @@ TEST_F(FileGlobals, DeleteDownloadDirRemovesWhatItCanGoesOnAndLogsOneLine)
     EXPECT_TRUE(exists(tree + "readonly/stays.txt")) << "what may not be removed stays";
     for (const char* gone : {"a.txt", "locked-empty", "sub", "z"})
         EXPECT_FALSE(exists(tree + gone)) << gone << ": the removal must go on past what it cannot remove";
-    ASSERT_EQ(logLines.size(), 1u) << logText();
-    EXPECT_EQ(logLines[0].rfind("deleteDownloadDir: ", 0), 0u) << logLines[0];
-    EXPECT_NE(logLines[0].find("\"" + tree + "\""), std::string::npos) << "the line must name the path: " << logLines[0];
+    ASSERT_EQ(logged.lines().size(), 1u) << logged.text();
+    EXPECT_EQ(logged.lines()[0].rfind("deleteDownloadDir: ", 0), 0u) << logged.lines()[0];
+    EXPECT_NE(logged.lines()[0].find("\"" + tree + "\""), std::string::npos) << "the line must name the path: " << logged.lines()[0];
 }
 
 TEST_F(FileGlobals, DeleteDownloadDirPathForms)
@@ -406,8 +419,8 @@ TEST_F(FileGlobals, DeleteDownloadDirKeepsToTheRefusalRule)
     EXPECT_TRUE(exists(tempDir + "box/sub/inner/keep.txt")) << "'.' as the last component must remove nothing";
     EXPECT_TRUE(exists(tempDir + "box/sub/keep.txt")) << "'..' as the last component must remove nothing";
     EXPECT_TRUE(exists(tempDir + "box/keep.txt"));
-    EXPECT_EQ(logLines.size(), 6u) << "each refusal logs one line:\n" << logText();
-    for (const std::string& line : logLines)
+    EXPECT_EQ(logged.lines().size(), 6u) << "each refusal logs one line:\n" << logged.text();
+    for (const std::string& line : logged.lines())
         EXPECT_EQ(line.rfind("deleteDownloadDir: refused", 0), 0u) << line;
 
     EXPECT_EQ(run("deleteDownloadDir('./../inner')"), "");

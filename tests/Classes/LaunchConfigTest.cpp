@@ -24,11 +24,10 @@
 #endif
 
 #include "LaunchConfig.h"
-#include "TestFiles.h"
-#include "base/CCConsole.h"
+#include "LogCapture.h"
+#include "TempDir.h"
 
 using cocos2d::FileUtils;
-using foundation_test::ScratchDir;
 
 namespace {
 
@@ -161,11 +160,12 @@ bool decode(const std::string& bytes, Read& r)
 Read readHere()
 {
     Read r;
-    cocos2d::setLogSink([&r](const std::string& line) { r.log.push_back(line); });
+    LogCapture log;
     LaunchConfig* config = LaunchConfig::getInstance();
     r.initBefore = config->isInit();
     config->readConfig();
-    cocos2d::setLogSink({});
+    log.stop();
+    r.log = log.lines();
     r.oneInstance = LaunchConfig::getInstance() == config;
     r.init = config->isInit();
     r.width = config->getInitViewSize().width;
@@ -283,7 +283,7 @@ protected:
         EXPECT_TRUE(c.init) << "isInit after readConfig, " << what;
     }
 
-    ScratchDir _root;
+    TempDir _root;
 };
 
 TEST_F(LaunchConfigTest, WithoutAFileEverySettingKeepsItsDefault)
@@ -516,7 +516,7 @@ TEST_F(LaunchConfigTest, ScreenSizePresets)
 
 TEST_F(LaunchConfigTest, ConfigIsFoundAlongTheSearchPaths)
 {
-    ScratchDir patch;
+    TempDir patch;
     _root.write("config.json", R"({"init_cfg":{"name":"Root"}})");
     patch.write("config.json", R"({"init_cfg":{"name":"Patch"}})");
     FileUtils::getInstance()->addSearchPath(patch.path(), true);

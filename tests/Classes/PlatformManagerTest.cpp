@@ -9,8 +9,9 @@
 #include "ChannelCallbackBridge.h"
 #include "ChannelSdk.h"
 #include "ChannelTestSupport.h"
+#include "HostTestSupport.h"
+#include "LogCapture.h"
 #include "LuaBasicConversions.h"
-#include "LuaTestSupport.h"
 #include "PlatformManager.h"
 #include "lua_PlatformManager.h"
 
@@ -85,7 +86,7 @@ TEST_F(PlatformManagerTest, LuaFunctionsActOnExactlyOneValueAndReturnNothing)
         EXPECT_TRUE(_log.lines().empty()) << c.call << " logged something";
         settleChannelSdk();
     }
-    EXPECT_EQ(luaEval(L, "PlatformManager:autoLogin()"), "nil") << "autoLogin gave the script a value";
+    EXPECT_EQ(luaEval(L, "(PlatformManager:autoLogin())"), "nil") << "autoLogin gave the script a value";
 }
 
 TEST_F(PlatformManagerTest, StartPlatformRunsTheSixStepsAgainOnEveryCall)
@@ -139,7 +140,7 @@ TEST_F(PlatformManagerTest, ClassTableHasTheFourFunctionsAndNoConstructorOrColle
         EXPECT_EQ(luaEval(L, std::string("rawget(PlatformManager, '") + name + "')"), "nil")
             << "the class has " << name;
     EXPECT_EQ(luaEval(L, "PlatformManager.new"), "nil") << "scripts can reach a constructor";
-    EXPECT_EQ(luaEval(L, "pcall(PlatformManager)"), "false") << "calling the class table made an object";
+    EXPECT_EQ(luaEval(L, "(pcall(PlatformManager))"), "false") << "calling the class table made an object";
 }
 
 TEST_F(PlatformManagerTest, RegistrationSetsTheTypeMapsOverwritingOldEntries)

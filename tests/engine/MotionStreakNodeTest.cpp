@@ -10,9 +10,9 @@
 
 #include <sys/resource.h>
 
+#include "LogCapture.h"
 #include "StreakTestSupport.h"
 
-#include "base/CCConsole.h"
 #include "base/CCDirector.h"
 #include "renderer/CCRenderer.h"
 #include "renderer/CCTexture2D.h"
@@ -44,11 +44,7 @@ unsigned long long mappedBytes()
 // it, and prints what it saw on one line of standard error. Exits 0.
 [[noreturn]] void createUnderMemoryCap(float fade)
 {
-    std::string logged;
-    setLogSink([&logged](const std::string& line) {
-        if (line.find("MotionStreak") != std::string::npos)
-            logged = line;
-    });
+    LogCapture log;
     auto* texture = new Texture2D();
     const unsigned long long mapped = mappedBytes();
     if (mapped == 0) {
@@ -78,6 +74,11 @@ unsigned long long mappedBytes()
         Renderer renderer;
         s->draw(&renderer, Mat4::IDENTITY, 0);
         queued = renderer.getQueuedCommandCount();
+    }
+    std::string logged;
+    for (const std::string& line : log.lines()) {
+        if (line.find("MotionStreak") != std::string::npos)
+            logged = line;
     }
     std::fprintf(stderr, "created %d, capacity %u, %u points, %zu queued; logged: %s\n", created ? 1 : 0, capacity,
                  points, queued, logged.c_str());

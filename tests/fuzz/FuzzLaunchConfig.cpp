@@ -15,6 +15,7 @@
 
 #include "FuzzSupport.h"
 #include "LaunchConfig.h"
+#include "TempDir.h"
 #include "platform/CCFileUtils.h"
 
 namespace {
@@ -57,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string& root = resourceRoot();
     const std::string text(reinterpret_cast<const char*>(data), size);
-    fuzzing::writeFile(root + "config.json", text);
+    writeFile(root + "config.json", text);
 
     LaunchConfig* config = LaunchConfig::getInstance();
     const Settings before(*config);

@@ -26,6 +26,7 @@ extern "C" {
 #include "CCLuaEngine.h"
 #include "FuzzInput.h"
 #include "FuzzSupport.h"
+#include "TempDir.h"
 #include "platform/CCFileUtils.h"
 #include "xxtea.h"
 
@@ -97,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string& root = fuzzing::scratchDirectory();
     // Only one of the two names exists at a time, so the loader takes the one written.
     std::remove((root + (compiledName ? "fuzzmod.lua" : "fuzzmod.luac")).c_str());
-    fuzzing::writeFile(root + (compiledName ? "fuzzmod.luac" : "fuzzmod.lua"), file);
+    writeFile(root + (compiledName ? "fuzzmod.luac" : "fuzzmod.lua"), file);
 
     const int top = lua_gettop(L);
     lua_getglobal(L, "package");

@@ -11,9 +11,6 @@ namespace fuzzing {
 // with its contents when the process exits normally. Ends in "/".
 const std::string& scratchDirectory();
 
-// Writes `bytes` to `path`, replacing the file.
-void writeFile(const std::string& path, const std::string& bytes);
-
 // Prints which rule broke and aborts.
 [[noreturn]] void fail(const char* target, const std::string& what);
 

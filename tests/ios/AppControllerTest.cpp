@@ -12,6 +12,7 @@
 #include "ChannelCallbackBridge.h"
 #include "ChannelSdk.h"
 #include "HostTestSupport.h"
+#include "LogCapture.h"
 #include "NSRunLoop.h"
 #include "RootViewController.h"
 #include "UIScreen.h"

@@ -9,7 +9,8 @@
 
 #include "ChannelCallbackBridge.h"
 #include "ChannelTestSupport.h"
-#include "LuaTestSupport.h"
+#include "HostTestSupport.h"
+#include "LogCapture.h"
 #include "tolua++.h"
 
 namespace {

@@ -7,7 +7,8 @@
 #include "ChannelCallbackBridge.h"
 #include "ChannelSdk.h"
 #include "ChannelTestSupport.h"
-#include "LuaTestSupport.h"
+#include "HostTestSupport.h"
+#include "LogCapture.h"
 #include "PlatformManager.h"
 #include "tolua++.h"
 

@@ -1,7 +1,6 @@
 #include "ChannelTestSupport.h"
 
 #include "ChannelSdk.h"
-#include "NSLog.h"
 #include "NSRunLoop.h"
 
 void RecordingDelegate::onLoginToken(const std::string* token)
@@ -26,33 +25,6 @@ int RecordingDelegate::count(const std::string& prefix) const
 {
     int n = 0;
     for (const auto& e : events) n += e.compare(0, prefix.size(), prefix) == 0;
-    return n;
-}
-
-void LogCapture::start()
-{
-    _lines.clear();
-    _active = true;
-    NSLogSetSink([this](const std::string& line) { _lines.push_back(line); });
-}
-
-void LogCapture::stop()
-{
-    if (_active) NSLogSetSink({});
-    _active = false;
-}
-
-bool LogCapture::contains(const std::string& text) const
-{
-    for (const auto& line : _lines)
-        if (line.find(text) != std::string::npos) return true;
-    return false;
-}
-
-int LogCapture::count(const std::string& line) const
-{
-    int n = 0;
-    for (const auto& l : _lines) n += l == line;
     return n;
 }
 

@@ -1,5 +1,5 @@
-// Helpers shared by the channel tests: a delegate that records what the SDK
-// delivers, a capture of the platform log, and driving the main run loop.
+// Helpers of the tests that drive the channel SDK: a delegate that records what
+// the SDK delivers, and driving the main run loop until its callbacks are out.
 #pragma once
 
 #include <cstdint>
@@ -22,21 +22,6 @@ public:
     int count(const std::string& prefix) const;
 
     std::vector<std::string> events;
-};
-
-// Collects NSLog lines between start() and stop().
-class LogCapture {
-public:
-    ~LogCapture() { stop(); }
-    void start();
-    void stop();
-    const std::vector<std::string>& lines() const { return _lines; }
-    bool contains(const std::string& text) const;
-    int count(const std::string& line) const;
-
-private:
-    std::vector<std::string> _lines;
-    bool _active = false;
 };
 
 void runRefreshes(uint64_t count);

@@ -1,11 +1,10 @@
-// Shared helpers of the host tests: fixture games, a capture of the engine and
-// console logs, and a fresh process for each case.
+// Shared helpers of the tests that link the host library: fixture games, a fresh
+// process for each case, and the engine's Lua state as the host sets it up. A
+// test program that includes this names its fixture folder in HOST_FIXTURES_DIR.
 #pragma once
 
-#include <algorithm>
 #include <cstdlib>
 #include <string>
-#include <vector>
 
 extern "C" {
 #include "lauxlib.h"
@@ -17,13 +16,13 @@ extern "C" {
 #include "CCLuaEngine.h"
 #include "FreshProcess.h"
 #include "LaunchConfig.h"
-#include "NSLog.h"
+#include "LuaTestSupport.h"
 #include "UIApplication.h"
 #include "UIDevice.h"
 #include "audio/SimpleAudioEngine.h"
-#include "base/CCConsole.h"
 #include "base/CCDirector.h"
 #include "base/CCScriptSupport.h"
+#include "lua_PlatformManager.h"
 #include "platform/CCFileUtils.h"
 #include "platform/ios/CCDirectorCaller.h"
 
@@ -31,31 +30,6 @@ inline std::string fixtureDir(const std::string& name)
 {
     return std::string(HOST_FIXTURES_DIR) + "/" + name;
 }
-
-// Every line of cocos2d::log and NSLog while it lives.
-class LogCapture {
-public:
-    LogCapture()
-    {
-        cocos2d::setLogSink([this](const std::string& line) { lines.push_back(line); });
-        NSLogSetSink([this](const std::string& line) { lines.push_back(line); });
-    }
-    ~LogCapture()
-    {
-        cocos2d::setLogSink({});
-        NSLogSetSink({});
-    }
-    int count(const std::string& text) const
-    {
-        return static_cast<int>(std::count(lines.begin(), lines.end(), text));
-    }
-    bool containsPart(const std::string& part) const
-    {
-        return std::any_of(lines.begin(), lines.end(),
-                           [&](const std::string& line) { return line.find(part) != std::string::npos; });
-    }
-    std::vector<std::string> lines;
-};
 
 // The settings of a process before launch: headless views, system 7.1 and the
 // given game folder as resource root.
@@ -80,29 +54,26 @@ inline lua_State* hostLuaState()
     return cocos2d::LuaEngine::getInstance()->getLuaStack()->getLuaState();
 }
 
+// The engine's Lua state with the PlatformManager class registered, as the host's
+// start-up registers it; registers it again in a state made since.
+inline lua_State* engineLuaState()
+{
+    lua_State* L = hostLuaState();
+    lua_getglobal(L, "PlatformManager");
+    const bool registered = !lua_isnil(L, -1);
+    lua_pop(L, 1);
+    if (!registered)
+        register_all_PlatformManager(L);
+    return L;
+}
+
 // The Lua type name of a global, or of a field path such as "startup.entry".
 inline std::string luaTypeOf(const std::string& expression)
 {
-    lua_State* L = hostLuaState();
-    const std::string chunk = "return type(" + expression + ")";
-    if (luaL_loadstring(L, chunk.c_str()) != 0 || lua_pcall(L, 0, 1, 0) != 0) {
-        lua_pop(L, 1);
-        return "<error>";
-    }
-    std::string type = lua_tostring(L, -1);
-    lua_pop(L, 1);
-    return type;
+    return luaEval(hostLuaState(), "type(" + expression + ")");
 }
 
 inline std::string luaString(const std::string& expression)
 {
-    lua_State* L = hostLuaState();
-    const std::string chunk = "return tostring(" + expression + ")";
-    if (luaL_loadstring(L, chunk.c_str()) != 0 || lua_pcall(L, 0, 1, 0) != 0) {
-        lua_pop(L, 1);
-        return "<error>";
-    }
-    std::string value = lua_tostring(L, -1);
-    lua_pop(L, 1);
-    return value;
+    return luaEval(hostLuaState(), "tostring(" + expression + ")");
 }

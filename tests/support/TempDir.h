@@ -1,98 +1,38 @@
-// Scratch folders and files for tests that touch the file system, and a guard
-// that restores an environment variable.
+// Scratch folders and files for tests: a folder of the test's own under the
+// system's temporary folder, removed with everything in it when it goes away, so
+// no removal ever reaches a path outside it.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <stdexcept>
 #include <string>
+#include <vector>
 
-namespace foundation_test {
-
-// A fresh folder under the system's temporary folder, removed with its contents
-// when the object goes away. path() ends in "/".
-class ScratchDir {
+class TempDir {
 public:
-    ScratchDir()
-    {
-        char pattern[] = "/tmp/lanternfall-test-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        if (made == nullptr) {
-            throw std::runtime_error("mkdtemp failed");
-        }
-        _path = std::string(made) + "/";
-    }
-    ~ScratchDir()
-    {
-        std::error_code error;
-        std::filesystem::remove_all(_path, error);
-        if (error) {
-            ADD_FAILURE() << "could not remove scratch folder " << _path << ": " << error.message();
-        }
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
+    // A fresh folder named `<prefix>-XXXXXX`; throws std::runtime_error when none can be made.
+    explicit TempDir(const std::string& prefix = "lanternfall-test");
+    // Removes the folder with its contents; a failure is reported on standard error.
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
 
+    // Ends in "/".
     const std::string& path() const { return _path; }
+    // The path of `relative` below the folder.
+    std::string operator/(const std::string& relative) const { return _path + relative; }
 
-    // Writes `content` to `relative` below the folder, creating parent folders.
-    std::string write(const std::string& relative, const std::string& content) const
-    {
-        const std::string full = _path + relative;
-        std::filesystem::create_directories(std::filesystem::path(full).parent_path());
-        std::ofstream out(full, std::ios::binary);
-        out << content;
-        if (!out) {
-            throw std::runtime_error("could not write " + full);
-        }
-        return full;
-    }
-
+    // Writes `bytes` to `relative` below the folder, creating parent folders; returns its path.
+    std::string write(const std::string& relative, const std::string& bytes) const;
     // Creates `relative` (and its parents) below the folder; returns it with a trailing "/".
-    std::string makeDirs(const std::string& relative) const
-    {
-        std::filesystem::create_directories(_path + relative);
-        return _path + relative + "/";
-    }
+    std::string makeDirs(const std::string& relative) const;
+    // The names in the folder itself, sorted.
+    std::vector<std::string> names() const;
 
 private:
     std::string _path;
 };
 
-// Sets (or, given nullptr, removes) an environment variable for the guard's lifetime.
-class EnvGuard {
-public:
-    EnvGuard(const char* name, const char* value) : _name(name)
-    {
-        const char* old = std::getenv(name);
-        _had = old != nullptr;
-        if (_had) {
-            _old = old;
-        }
-        if (value != nullptr) {
-            setenv(name, value, 1);
-        } else {
-            unsetenv(name);
-        }
-    }
-    ~EnvGuard()
-    {
-        if (_had) {
-            setenv(_name.c_str(), _old.c_str(), 1);
-        } else {
-            unsetenv(_name.c_str());
-        }
-    }
-    EnvGuard(const EnvGuard&) = delete;
-    EnvGuard& operator=(const EnvGuard&) = delete;
-
-private:
-    std::string _name;
-    std::string _old;
-    bool _had = false;
-};
-
-}  // namespace foundation_test
+// Writes `bytes` to `path`, replacing the file and creating parent folders; throws
+// std::runtime_error when it cannot.
+void writeFile(const std::string& path, const std::string& bytes);
+// The whole file; empty when it cannot be read.
+std::string readFile(const std::string& path);

@@ -7,6 +7,7 @@
 
 #include "ChannelSdk.h"
 #include "ChannelTestSupport.h"
+#include "LogCapture.h"
 #include "NSRunLoop.h"
 
 namespace {

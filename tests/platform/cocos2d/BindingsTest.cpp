@@ -234,7 +234,7 @@ TEST_F(Bindings, ArmatureClassesCanBeBuiltFromLua)
 
 TEST_F(Bindings, FileUtilsFromLua)
 {
-    luatest::writeFile(resourceRoot + "data/level.json", "{}");
+    writeFile(resourceRoot + "data/level.json", "{}");
     EXPECT_EQ(eval("cc.FileUtils:getInstance():getWritablePath()"), writablePath);
     EXPECT_EQ(eval("cc.FileUtils:getInstance():getSearchPaths()[1]"), resourceRoot);
     EXPECT_EQ(eval("cc.FileUtils:getInstance():isFileExist('data/level.json')"), "true");

@@ -1,14 +1,11 @@
 // Shared helpers of the engine tests: a clean director per test, a headless GL
-// view, and a log recorder.
+// view, and a capture of the log.
 #pragma once
-
-#include <string>
-#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "CCEAGLView.h"
-#include "base/CCConsole.h"
+#include "LogCapture.h"
 #include "base/CCDirector.h"
 #include "platform/CCGLView.h"
 #include "platform/ios/CCDirectorCaller.h"
@@ -19,11 +16,7 @@
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override { reset(); }
-    void TearDown() override
-    {
-        cocos2d::setLogSink(nullptr);
-        reset();
-    }
+    void TearDown() override { reset(); }
     static void reset()
     {
         cocos2d::Director::destroyInstance();
@@ -43,18 +36,5 @@ protected:
         return view;
     }
 
-    void recordLog()
-    {
-        cocos2d::setLogSink([this](const std::string& line) { logLines.push_back(line); });
-    }
-    bool logContains(const std::string& text) const
-    {
-        for (const auto& line : logLines) {
-            if (line.find(text) != std::string::npos)
-                return true;
-        }
-        return false;
-    }
-
-    std::vector<std::string> logLines;
+    LogCapture logged;
 };

@@ -4,18 +4,49 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "TestFiles.h"
-#include "base/CCConsole.h"
+#include "LogCapture.h"
+#include "TempDir.h"
 #include "platform/CCFileUtils.h"
 
 using cocos2d::FileUtils;
-using foundation_test::EnvGuard;
-using foundation_test::ScratchDir;
-
 namespace {
+
+// Sets (or, given nullptr, removes) an environment variable for the guard's lifetime.
+class EnvGuard {
+public:
+    EnvGuard(const char* name, const char* value) : _name(name)
+    {
+        const char* old = std::getenv(name);
+        _had = old != nullptr;
+        if (_had) {
+            _old = old;
+        }
+        if (value != nullptr) {
+            setenv(name, value, 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+    ~EnvGuard()
+    {
+        if (_had) {
+            setenv(_name.c_str(), _old.c_str(), 1);
+        } else {
+            unsetenv(_name.c_str());
+        }
+    }
+    EnvGuard(const EnvGuard&) = delete;
+    EnvGuard& operator=(const EnvGuard&) = delete;
+
+private:
+    std::string _name;
+    std::string _old;
+    bool _had = false;
+};
 
 class FileUtilsTest : public ::testing::Test {
 protected:
@@ -25,13 +56,9 @@ protected:
         _files = FileUtils::getInstance();
         _files->setDefaultResourceRootPath(_root.path());
     }
-    void TearDown() override
-    {
-        cocos2d::setLogSink({});
-        FileUtils::destroyInstance();
-    }
+    void TearDown() override { FileUtils::destroyInstance(); }
 
-    ScratchDir _root;
+    TempDir _root;
     FileUtils* _files = nullptr;
 };
 
@@ -95,7 +122,7 @@ TEST_F(FileUtilsTest, AddSearchPathFollowsTheSameRules)
 
 TEST_F(FileUtilsTest, EarlierSearchPathWinsEvenAfterEarlierResolution)
 {
-    ScratchDir downloads;
+    TempDir downloads;
     _root.write("img/a.png", "root");
     downloads.write("img/a.png", "download");
 
@@ -113,7 +140,7 @@ TEST_F(FileUtilsTest, EarlierSearchPathWinsEvenAfterEarlierResolution)
 
 TEST_F(FileUtilsTest, CacheHoldsUntilPurged)
 {
-    ScratchDir downloads;
+    TempDir downloads;
     _files->addSearchPath(downloads.path(), true);
     _root.write("a.txt", "root");
     ASSERT_EQ(_files->fullPathForFilename("a.txt"), _root.path() + "a.txt");
@@ -163,13 +190,13 @@ protected:
     // naming the file from each call when the file is there but not read.
     void expectRead(const std::string& name, FileUtils::Status status, const std::string& content)
     {
-        std::vector<std::string> lines;
-        cocos2d::setLogSink([&lines](const std::string& line) { lines.push_back(line); });
+        LogCapture log;
         cocos2d::Data data(std::vector<unsigned char>{'o', 'l', 'd'});
         EXPECT_EQ(_files->getContents(name, &data), status) << name;
         EXPECT_EQ(std::string(data.bytes().begin(), data.bytes().end()), content) << name;
         EXPECT_EQ(_files->getStringFromFile(name), content) << "a failed read gives an empty text: " << name;
-        cocos2d::setLogSink({});
+        log.stop();
+        const std::vector<std::string>& lines = log.lines();
         const bool failed = status == FileUtils::Status::ReadFailed || status == FileUtils::Status::TooLarge;
         ASSERT_EQ(lines.size(), failed ? 2u : 0u) << "a failed read logs a line, a missing file none: " << name;
         for (const std::string& line : lines) {
@@ -234,8 +261,8 @@ TEST_F(FileUtilsTest, FileOverTheReadLimitIsRefusedWithALogLine)
     const std::string path = _root.write("huge.bin", "");
     // Sparse: takes no disk space.
     ASSERT_EQ(truncate(path.c_str(), 257LL * 1024 * 1024), 0);
-    std::vector<std::string> lines;
-    cocos2d::setLogSink([&lines](const std::string& line) { lines.push_back(line); });
+    LogCapture log;
+    const std::vector<std::string>& lines = log.lines();
 
     EXPECT_EQ(_files->getStringFromFile("huge.bin"), "") << "a file over 256 MiB must not be read";
     EXPECT_TRUE(_files->getDataFromFile("huge.bin").isNull());
@@ -245,7 +272,7 @@ TEST_F(FileUtilsTest, FileOverTheReadLimitIsRefusedWithALogLine)
 
 TEST_F(FileUtilsTest, ExistenceTests)
 {
-    ScratchDir other;
+    TempDir other;
     _files->addSearchPath(other.path(), false);
     _root.write("a.txt", "");
     other.write("b.txt", "");

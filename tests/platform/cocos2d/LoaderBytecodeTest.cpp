@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 extern "C" {
@@ -12,7 +13,7 @@ extern "C" {
 }
 
 #include "CCLuaEngine.h"
-#include "FuzzSupport.h"
+#include "TempDir.h"
 #include "platform/CCFileUtils.h"
 
 namespace {
@@ -26,26 +27,27 @@ const unsigned char kDamagedBytecode[] = {
 };
 
 // Runs in the death test's child: loads the file through the engine's loader as
-// `require` would, then exits normally whatever the load answered.
-void loadDamagedScript()
+// `require` would, then removes its folder and exits normally whatever the load answered.
+void loadDamagedScript(const TempDir& root)
 {
-    const std::string& root = fuzzing::scratchDirectory();
-    fuzzing::writeFile(root + "damaged.luac",
-                       std::string(reinterpret_cast<const char*>(kDamagedBytecode), sizeof kDamagedBytecode));
-    cocos2d::FileUtils::getInstance()->setDefaultResourceRootPath(root);
+    root.write("damaged.luac", std::string(reinterpret_cast<const char*>(kDamagedBytecode), sizeof kDamagedBytecode));
+    cocos2d::FileUtils::getInstance()->setDefaultResourceRootPath(root.path());
     lua_State* L = cocos2d::LuaEngine::getInstance()->getLuaStack()->getLuaState();
     lua_getglobal(L, "package");
     lua_getfield(L, -1, "loaders");
     lua_rawgeti(L, -1, 2);
     lua_pushliteral(L, "damaged");
     const int status = lua_pcall(L, 1, 1, 0);
+    std::error_code ignored;
+    std::filesystem::remove_all(root.path(), ignored);
     std::_Exit(status == 0 ? 1 : 0);  // a damaged file must be refused with an error
 }
 
 TEST(LoaderBytecode, DamagedBytecodeFailsToLoadInsteadOfEndingTheProcess)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(loadDamagedScript(), ::testing::ExitedWithCode(0), "")
+    TempDir root;
+    EXPECT_EXIT(loadDamagedScript(root), ::testing::ExitedWithCode(0), "")
         << "a damaged precompiled script must fail to load with a message, not crash the host";
 }
 

@@ -81,13 +81,13 @@ TEST_F(LuaEngineTest, RequireFindsModulesInTheGameAndThePreloadsOnly)
     // default searchers try there: ./?.lua, ./?.so and, for "a-b.c", ./a-b.so.
     Dl_info library{};
     ASSERT_NE(dladdr(reinterpret_cast<void*>(&luaopen_socket_core), &library), 0);
-    const std::string native = luatest::readFile(library.dli_fname);
+    const std::string native = readFile(library.dli_fname);
     ASSERT_FALSE(native.empty()) << library.dli_fname;
     const std::string launch = tempDir + "launch/";
-    luatest::writeFile(launch + "probe.lua", "probeRan = true return 'from the launch folder'");
-    luatest::writeFile(launch + "probe-socket/core.so", native);
-    luatest::writeFile(launch + "rooted-socket.so", native);
-    luatest::writeFile(resourceRoot + "src/game.lua", "return 'from the game'");
+    writeFile(launch + "probe.lua", "probeRan = true return 'from the launch folder'");
+    writeFile(launch + "probe-socket/core.so", native);
+    writeFile(launch + "rooted-socket.so", native);
+    writeFile(resourceRoot + "src/game.lua", "return 'from the game'");
 
     WorkingFolder here(launch);
     ASSERT_TRUE(here.entered());
@@ -141,8 +141,8 @@ TEST_F(LuaEngineTest, LuaSocketIsPreloaded)
 TEST_F(LuaEngineTest, PrintWritesOneLogLinePerCall)
 {
     EXPECT_EQ(run("print('a', 1, nil, true)"), "");
-    ASSERT_EQ(logLines.size(), 1u);
-    EXPECT_EQ(logLines[0], "a\t1\tnil\ttrue") << "print joins its arguments with tabs, as Lua's own does";
+    ASSERT_EQ(logged.lines().size(), 1u);
+    EXPECT_EQ(logged.lines()[0], "a\t1\tnil\ttrue") << "print joins its arguments with tabs, as Lua's own does";
 }
 
 TEST_F(LuaEngineTest, ExecuteStringAndGlobalFunctionReturnAStatus)
@@ -151,7 +151,7 @@ TEST_F(LuaEngineTest, ExecuteStringAndGlobalFunctionReturnAStatus)
     EXPECT_EQ(engine->executeString("answer = 42"), 0);
     EXPECT_EQ(eval("answer"), "42");
     EXPECT_NE(engine->executeString("error('bad string')"), 0);
-    EXPECT_TRUE(logContains("bad string")) << logText();
+    EXPECT_TRUE(logged.contains("bad string")) << logged.text();
     EXPECT_NE(engine->executeString("this is not lua"), 0);
 
     EXPECT_EQ(run("function greet() greeted = true end"), "");
@@ -184,8 +184,8 @@ TEST_F(LuaEngineTest, AFailingScheduledFunctionIsLoggedWithItsTraceback)
                   "function(dt) error('tick failed') end, 0, false)"),
               "");
     scheduler()->update(0.1f);
-    EXPECT_TRUE(logContains("tick failed")) << logText();
-    EXPECT_TRUE(logContains("stack traceback:")) << logText();
+    EXPECT_TRUE(logged.contains("tick failed")) << logged.text();
+    EXPECT_TRUE(logged.contains("stack traceback:")) << logged.text();
     EXPECT_EQ(lua_gettop(L), 0);
     EXPECT_EQ(run("cc.Director:getInstance():getScheduler():unscheduleScriptEntry(entry)"), "");
 }
@@ -251,7 +251,7 @@ TEST_F(LuaEngineTest, ScheduledFunctionsOutOfMemoryAreLoggedAndTheAppGoesOn)
         allocator.failing = false;
         EXPECT_GT(allocator.refused, 0) << "the frame should have asked for memory";
         EXPECT_EQ(eval("calls, built"), "1,0") << "a function that needs no memory still runs; the other fails";
-        EXPECT_TRUE(logContains("not enough memory")) << logText();
+        EXPECT_TRUE(logged.contains("not enough memory")) << logged.text();
         EXPECT_EQ(lua_gettop(L), 0) << "the failed call must leave the stack as it found it";
     }
     scheduler()->update(0.1f);

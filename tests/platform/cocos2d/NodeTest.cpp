@@ -110,7 +110,7 @@ TEST_F(NodeTest, ChildrenAreRetainedAndReleasedAndDrawnInLocalZOrder)
 
 TEST_F(NodeTest, AdditionsThatWouldLoopTheTreeAreRefusedWithALogLine)
 {
-    recordLog();
+    logged.start();
     // scene > a > b, and a separate parent that holds `held`.
     Scene* scene = Scene::create();
     Node* a = Node::create();
@@ -135,14 +135,14 @@ TEST_F(NodeTest, AdditionsThatWouldLoopTheTreeAreRefusedWithALogLine)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        logLines.clear();
+        logged.clear();
         Node* const parentBefore = c.child->getParent();
         const unsigned int countBefore = c.child->getReferenceCount();
         c.parent->addChild(c.child);
         EXPECT_EQ(c.child->getParent(), parentBefore) << "the child must stay where it was";
         EXPECT_EQ(c.child->getReferenceCount(), countBefore) << "a refused child must not be retained";
         EXPECT_EQ(c.parent->getChildrenCount(), 0) << "nothing may be added";
-        EXPECT_EQ(logLines.size(), 1u) << "the refusal must be logged once";
+        EXPECT_EQ(logged.lines().size(), 1u) << "the refusal must be logged once";
     }
     // The tree is as it was: a frame still walks it, and it comes down whole.
     Director::getInstance()->drawScene();

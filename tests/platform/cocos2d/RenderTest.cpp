@@ -14,17 +14,17 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 
 #include <png.h>
 
 #include "2d/CCNode.h"
 #include "2d/CCScene.h"
 #include "EngineTestSupport.h"
+#include "LogCapture.h"
 #include "GLShaderProgram.h"
 #include "GLSurface.h"
-#include "NSLog.h"
 #include "QuadNode.h"
+#include "TempDir.h"
 #include "platform/CCFileUtils.h"
 #include "platform/CCImage.h"
 #include "renderer/CCCustomCommand.h"
@@ -127,7 +127,8 @@ TEST_F(RenderTest, SceneIsDrawnThroughDirectorAndRendererIntoTheHeadlessFramebuf
     expectColour(10, 10, {0, 0, 255, 255}, "blue drawn over red, higher global Z; top row first");
     expectColour(150, 10, {0, 0, 0, 255}, "clear colour outside the quads");
 
-    const std::string png = (std::filesystem::temp_directory_path() / "h2_render_test_frame.png").string();
+    TempDir folder;
+    const std::string png = folder / "frame.png";
     ASSERT_TRUE(view->saveFrameToPNG(png)) << "the frame must be written to PNG";
     Image* image = new Image();
     ASSERT_TRUE(image->initWithImageFile(png)) << "the written frame must decode";
@@ -136,23 +137,19 @@ TEST_F(RenderTest, SceneIsDrawnThroughDirectorAndRendererIntoTheHeadlessFramebuf
     const std::vector<unsigned char> decoded(image->getData(), image->getData() + 160 * 120 * 4);
     EXPECT_TRUE(decoded == pixels) << "the PNG must hold the frame, top row first";
     image->release();
-    std::remove(png.c_str());
 }
 
-// Writes a PNG of one colour into a fresh resource folder and returns the folder.
-std::string writeImageFolder(const char* name, const unsigned char rgba[4])
+// Writes a PNG of one colour into `dir` and makes that folder the resource root.
+void writeImageFolder(const TempDir& dir, const char* name, const unsigned char rgba[4])
 {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "h2_engine_textures";
-    std::filesystem::create_directories(dir);
     std::vector<unsigned char> pixels(4 * 4 * 4);
     for (size_t i = 0; i < pixels.size(); i += 4)
         std::copy(rgba, rgba + 4, pixels.begin() + static_cast<std::ptrdiff_t>(i));
     Image* image = new Image();
     EXPECT_TRUE(image->initWithRGBA8888(pixels.data(), 4, 4));
-    EXPECT_TRUE(image->saveToFile((dir / name).string())) << "the fixture image must be written";
+    EXPECT_TRUE(image->saveToFile(dir / name)) << "the fixture image must be written";
     image->release();
-    FileUtils::getInstance()->setDefaultResourceRootPath(dir.string());
-    return dir.string();
+    FileUtils::getInstance()->setDefaultResourceRootPath(dir.path());
 }
 
 TEST_F(RenderTest, DefaultPixelFormatRGBA4444IsHonouredForTexturesFromImages)
@@ -160,7 +157,8 @@ TEST_F(RenderTest, DefaultPixelFormatRGBA4444IsHonouredForTexturesFromImages)
     GLView* view = installHeadlessView(16, 16);
     ASSERT_NE(view, nullptr);
     const unsigned char colour[4] = {0x87, 0x3C, 0xF1, 0xFF};
-    writeImageFolder("c4444.png", colour);
+    TempDir folder;
+    writeImageFolder(folder, "c4444.png", colour);
 
     Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::RGBA4444);
     Texture2D* texture = Director::getInstance()->getTextureCache()->addImage("c4444.png");
@@ -203,15 +201,11 @@ TEST_F(RenderTest, TextureCacheSharesLoadsAndGivesNullWithALogLineForMissingOrBa
 {
     ASSERT_NE(installHeadlessView(16, 16), nullptr);
     const unsigned char colour[4] = {10, 20, 30, 255};
-    const std::string dir = writeImageFolder("shared.png", colour);
-    {
-        FILE* bad = std::fopen((std::filesystem::path(dir) / "broken.png").c_str(), "wb");
-        ASSERT_NE(bad, nullptr);
-        std::fputs("\x89PNG\r\n\x1a\n this is not really a png", bad);
-        std::fclose(bad);
-    }
+    TempDir folder;
+    writeImageFolder(folder, "shared.png", colour);
+    folder.write("broken.png", "\x89PNG\r\n\x1a\n this is not really a png");
     TextureCache* cache = Director::getInstance()->getTextureCache();
-    recordLog();
+    logged.start();
 
     Texture2D* first = cache->addImage("shared.png");
     ASSERT_NE(first, nullptr);
@@ -219,9 +213,9 @@ TEST_F(RenderTest, TextureCacheSharesLoadsAndGivesNullWithALogLineForMissingOrBa
     EXPECT_EQ(first->getPixelsWide(), 4);
 
     EXPECT_EQ(cache->addImage("no_such_image.png"), nullptr) << "a missing image must give null";
-    EXPECT_TRUE(logContains("no_such_image.png")) << "the log must name the missing file";
+    EXPECT_TRUE(logged.contains("no_such_image.png")) << "the log must name the missing file";
     EXPECT_EQ(cache->addImage("broken.png"), nullptr) << "an image that does not decode must give null";
-    EXPECT_TRUE(logContains("broken.png")) << "the log must name the file that failed";
+    EXPECT_TRUE(logged.contains("broken.png")) << "the log must name the file that failed";
 
     first->retain();
     Director::getInstance()->purgeCachedData();
@@ -249,14 +243,11 @@ TEST_F(RenderTest, ImageDecoderRefusesBadDataAndOversizedImages)
         pixels[i] = static_cast<unsigned char>(i * 31u);
     Image source;
     ASSERT_TRUE(source.initWithRGBA8888(pixels.data(), 32, 32));
-    const std::string png = (std::filesystem::temp_directory_path() / "h2_truncated.png").string();
+    TempDir folder;
+    const std::string png = folder / "whole.png";
     ASSERT_TRUE(source.saveToFile(png));
-    FILE* f = std::fopen(png.c_str(), "rb");
-    ASSERT_NE(f, nullptr);
-    std::vector<unsigned char> bytes(1 << 16);
-    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
-    std::fclose(f);
-    std::remove(png.c_str());
+    const std::string file = readFile(png);
+    const std::vector<unsigned char> bytes(file.begin(), file.end());
     Image whole;
     ASSERT_TRUE(whole.initWithImageData(bytes.data(), bytes.size())) << "the saved PNG must decode";
     EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), whole.getData())) << "save and load must round-trip";
@@ -332,48 +323,6 @@ TEST_F(WrappedViewTest, ViewMadeByTheShellGivesItsSizeAndMayGoFirst)
 
 namespace {
 
-// A fresh folder of the test's own under the system's temporary folder; removed with all in it.
-class TemporaryFolder {
-public:
-    TemporaryFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "lanternfall-render-XXXXXX").string();
-        if (mkdtemp(&pattern[0]) != nullptr)
-            _path = pattern;
-    }
-    ~TemporaryFolder()
-    {
-        std::error_code ignored;
-        if (!_path.empty())
-            std::filesystem::remove_all(_path, ignored);
-    }
-    std::string operator/(const std::string& name) const { return (_path / name).string(); }
-    const std::filesystem::path& path() const { return _path; }
-    // The names in the folder, sorted.
-    std::vector<std::string> names() const
-    {
-        std::vector<std::string> list;
-        for (const auto& entry : std::filesystem::directory_iterator(_path))
-            list.push_back(entry.path().filename().string());
-        std::sort(list.begin(), list.end());
-        return list;
-    }
-
-private:
-    std::filesystem::path _path;
-};
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeFile(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
 TEST(SurfaceSizeTest, ASizeThatFitsIsKeptAndOneThatDoesNotKeepsItsAspect)
 {
     struct Case {
@@ -402,20 +351,9 @@ TEST(SurfaceSizeTest, ASizeThatFitsIsKeptAndOneThatDoesNotKeepsItsAspect)
     }
 }
 
-// Records the platform's log lines (NSLog) with the engine's while it lives.
-class PlatformLogRecorder {
-public:
-    explicit PlatformLogRecorder(std::vector<std::string>* lines)
-    {
-        NSLogSetSink([lines](const std::string& line) { lines->push_back(line); });
-    }
-    ~PlatformLogRecorder() { NSLogSetSink({}); }
-};
-
 TEST_F(RenderTest, AViewLargerThanTheGLCanMakeRunsAtTheLargestSizeOfItsAspectAndFitsTheDesignIntoIt)
 {
-    recordLog();
-    PlatformLogRecorder platformLog(&logLines);
+    logged.start();
     CCEAGLView::setPreferredBackend(CCEAGLView::Backend::Headless);
     GLView* view = GLView::createWithRect("wide", Rect(0, 0, 20000, 600), 1.0f);
     CCEAGLView::setPreferredBackend(CCEAGLView::Backend::Automatic);
@@ -433,7 +371,7 @@ TEST_F(RenderTest, AViewLargerThanTheGLCanMakeRunsAtTheLargestSizeOfItsAspectAnd
     } else {
         EXPECT_EQ(width, limit) << "the largest width the GL takes";
         EXPECT_EQ(height, 600 * limit / 20000) << "the height that keeps the aspect, in whole pixels";
-        EXPECT_TRUE(logContains("20000x600 does not fit")) << "the log must say the view was made smaller";
+        EXPECT_TRUE(logged.contains("20000x600 does not fit")) << "the log must say the view was made smaller";
     }
     EXPECT_EQ(Director::getInstance()->getWinSize(), Size(20000, 600)) << "scripts must see the configured size";
 
@@ -466,7 +404,7 @@ TEST_F(RenderTest, AViewLargerThanTheGLCanMakeRunsAtTheLargestSizeOfItsAspectAnd
     }
 
     // A view that can be made can be saved.
-    TemporaryFolder folder;
+    TempDir folder;
     ASSERT_TRUE(view->saveFrameToPNG(folder / "wide.png")) << "the frame of the largest view must be saved";
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
@@ -565,8 +503,7 @@ const unsigned char kFourPixels[16] = {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255
 
 TEST(ScreenshotFileTest, ATargetThatIsNotARegularFileIsRefusedAndLeftAsItIs)
 {
-    TemporaryFolder folder;
-    ASSERT_FALSE(folder.path().empty());
+    TempDir folder;
     writeFile(folder / "kept.png", "the file a link points at");
     struct Case {
         const char* name;
@@ -589,11 +526,11 @@ TEST(ScreenshotFileTest, ATargetThatIsNotARegularFileIsRefusedAndLeftAsItIs)
             EXPECT_STREQ(c.name, "device") << "could not make the " << c.name << " fixture";
             continue;  // device nodes need root
         }
-        std::vector<std::string> lines;
-        cocos2d::setLogSink([&lines](const std::string& line) { lines.push_back(line); });
+        LogCapture log;
         const std::vector<std::string> namesBefore = folder.names();
         EXPECT_FALSE(Image::saveRGBA8888ToFile(kFourPixels, 2, 2, target)) << c.name << " must be refused";
-        cocos2d::setLogSink(nullptr);
+        log.stop();
+        const std::vector<std::string>& lines = log.lines();
 
         struct stat after {};
         ASSERT_EQ(lstat(target.c_str(), &after), 0) << c.name << " was removed";
@@ -608,8 +545,7 @@ TEST(ScreenshotFileTest, ATargetThatIsNotARegularFileIsRefusedAndLeftAsItIs)
 
 TEST(ScreenshotFileTest, AnImageReplacesARegularFileWholeAndKeepsItsPermissions)
 {
-    TemporaryFolder folder;
-    ASSERT_FALSE(folder.path().empty());
+    TempDir folder;
     const std::string target = folder / "shot.png";
     writeFile(target, "an older, longer file that the new image replaces entirely .........................");
     ASSERT_EQ(chmod(target.c_str(), 0640), 0);
@@ -632,11 +568,11 @@ TEST(ScreenshotFileTest, AnImageReplacesARegularFileWholeAndKeepsItsPermissions)
     EXPECT_EQ(info.st_mode & 07777, 0644u);
 
     // No folder to write in: refused, with the reason.
-    std::vector<std::string> lines;
-    cocos2d::setLogSink([&lines](const std::string& line) { lines.push_back(line); });
+    LogCapture log;
     EXPECT_FALSE(Image::saveRGBA8888ToFile(kFourPixels, 2, 2, folder / "missing/shot.png"));
     EXPECT_FALSE(Image::saveRGBA8888ToFile(kFourPixels, 2, 2, folder / "missing/"));
-    cocos2d::setLogSink(nullptr);
+    log.stop();
+    const std::vector<std::string>& lines = log.lines();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_NE(lines[0].find("No such file or directory"), std::string::npos) << lines[0];
     EXPECT_EQ(folder.names(), (std::vector<std::string>{"new.png", "shot.png"}));
@@ -645,7 +581,7 @@ TEST(ScreenshotFileTest, AnImageReplacesARegularFileWholeAndKeepsItsPermissions)
 // Death tests here run in the "threadsafe" style: the child runs the test again from the
 // start, in its own temporary folder. So the child checks everything itself, says on
 // stderr what failed, removes its folder and exits 0 when all held.
-int childResult(const TemporaryFolder& folder, const std::vector<std::string>& failures)
+int childResult(const TempDir& folder, const std::vector<std::string>& failures)
 {
     for (const std::string& failure : failures)
         std::fprintf(stderr, "%s\n", failure.c_str());
@@ -657,8 +593,7 @@ int childResult(const TemporaryFolder& folder, const std::vector<std::string>& f
 TEST(ScreenshotFileTest, AWriteThatFailsHalfwayLeavesTheOldFileAndNoNewOne)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    TemporaryFolder folder;
-    ASSERT_FALSE(folder.path().empty());
+    TempDir folder;
     const std::string target = folder / "shot.png";
     const std::string old = "the screenshot of yesterday";
     writeFile(target, old);
@@ -673,10 +608,10 @@ TEST(ScreenshotFileTest, AWriteThatFailsHalfwayLeavesTheOldFileAndNoNewOne)
         signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead of ending the process
         const rlimit limit{4096, 4096};
         setrlimit(RLIMIT_FSIZE, &limit);
-        std::vector<std::string> lines;
-        cocos2d::setLogSink([&lines](const std::string& line) { lines.push_back(line); });
+        LogCapture log;
         const bool saved = Image::saveRGBA8888ToFile(noise.data(), 256, 256, target);
-        cocos2d::setLogSink(nullptr);
+        log.stop();
+        const std::vector<std::string>& lines = log.lines();
         std::vector<std::string> failures;
         if (saved)
             failures.push_back("a write beyond the file size limit reported success");
@@ -703,7 +638,7 @@ TEST_F(RenderTest, TheSavedFrameIsOpaqueAsTheWindowShowsIt)
     const std::vector<unsigned char> frame = view->getEAGLView()->readPixels();
     ASSERT_EQ(pixelAt(frame, 8, 1, 4), (Pixel{40, 80, 120, 128})) << "the framebuffer keeps the drawn alpha";
 
-    TemporaryFolder folder;
+    TempDir folder;
     ASSERT_TRUE(view->saveFrameToPNG(folder / "frame.png"));
     Image image;
     const std::string bytes = readFile(folder / "frame.png");
@@ -724,8 +659,7 @@ TEST_F(RenderTest, AFrameWhoseMemoryCannotBeHadIsNotSavedAndTheProcessGoesOn)
     GTEST_SKIP() << "the sanitizer's allocator reserves address space beyond any limit";
 #endif
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    TemporaryFolder folder;
-    ASSERT_FALSE(folder.path().empty());
+    TempDir folder;
     const std::string target = folder / "frame.png";
     // In a child process: 0 when the save failed and said why, and the process went on.
     auto saveWithoutTheMemoryForAFrame = [&] {
@@ -733,8 +667,7 @@ TEST_F(RenderTest, AFrameWhoseMemoryCannotBeHadIsNotSavedAndTheProcessGoesOn)
         if (view == nullptr)
             return childResult(folder, {"no view"});
         Director::getInstance()->mainLoop();
-        std::vector<std::string> lines;
-        NSLogSetSink([&lines](const std::string& line) { lines.push_back(line); });
+        LogCapture log;
         // Room for a little more than the process has now, not for another frame.
         long pages = 0;
         std::ifstream("/proc/self/statm") >> pages;
@@ -742,10 +675,8 @@ TEST_F(RenderTest, AFrameWhoseMemoryCannotBeHadIsNotSavedAndTheProcessGoesOn)
         const rlimit limit{room, room};
         setrlimit(RLIMIT_AS, &limit);
         const bool saved = view->saveFrameToPNG(target);
-        NSLogSetSink({});
-        bool said = false;
-        for (const std::string& line : lines)
-            said = said || line.find("no memory to read back a 2048x2048 frame") != std::string::npos;
+        log.stop();
+        const bool said = log.contains("no memory to read back a 2048x2048 frame");
         std::vector<std::string> failures;
         if (saved)
             failures.push_back("a frame without memory to read it reported saved");

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,9 +38,9 @@ protected:
 
 TEST_F(ScriptLoader, CompiledScriptsComeBeforeSources)
 {
-    luatest::writeFile(resourceRoot + "src/mod.lua", "loadedFrom = 'lua'");
-    luatest::writeFile(resourceRoot + "src/mod.luac", "loadedFrom = 'luac'");
-    luatest::writeFile(resourceRoot + "src/only.lua", "onlyLoaded = true");
+    writeFile(resourceRoot + "src/mod.lua", "loadedFrom = 'lua'");
+    writeFile(resourceRoot + "src/mod.luac", "loadedFrom = 'luac'");
+    writeFile(resourceRoot + "src/only.lua", "onlyLoaded = true");
     EXPECT_EQ(runFile("src/mod.lua"), 0);
     EXPECT_EQ(eval("loadedFrom"), "luac") << "a path given with .lua must try the .luac sibling first";
     EXPECT_EQ(run("require 'src.only'"), "");
@@ -48,8 +49,8 @@ TEST_F(ScriptLoader, CompiledScriptsComeBeforeSources)
 
 TEST_F(ScriptLoader, ModuleNamesWithDotsAndSearchPaths)
 {
-    luatest::writeFile(resourceRoot + "src/game/scene.lua", "return { name = 'scene' }");
-    luatest::writeFile(tempDir + "extra/src/patch.lua", "return 'patched'");
+    writeFile(resourceRoot + "src/game/scene.lua", "return { name = 'scene' }");
+    writeFile(tempDir + "extra/src/patch.lua", "return 'patched'");
     EXPECT_EQ(eval("require('src.game.scene').name"), "scene") << "dots in module names map to /";
     EXPECT_EQ(run("require 'src.patch'").find("error:"), 0u) << "a file outside the search paths is not found";
     cocos2d::FileUtils::getInstance()->addSearchPath(tempDir + "extra");
@@ -58,40 +59,40 @@ TEST_F(ScriptLoader, ModuleNamesWithDotsAndSearchPaths)
 
 TEST_F(ScriptLoader, AFolderBearingAScriptsNameIsPassedOver)
 {
-    luatest::makeDirectories(resourceRoot + "src/shadowed.luac");
-    luatest::writeFile(resourceRoot + "src/shadowed.lua", "loadedFrom = 'lua behind a .luac folder'");
-    EXPECT_EQ(runFile("src/shadowed.lua"), 0) << logText();
+    std::filesystem::create_directories(resourceRoot + "src/shadowed.luac");
+    writeFile(resourceRoot + "src/shadowed.lua", "loadedFrom = 'lua behind a .luac folder'");
+    EXPECT_EQ(runFile("src/shadowed.lua"), 0) << logged.text();
     EXPECT_EQ(eval("loadedFrom"), "lua behind a .luac folder");
 
     // Along the search paths: a .luac folder in the first, the .luac file in the second,
     // and a .lua file in the first that must not be taken before it.
     const std::string extra = tempDir + "extra/";
     cocos2d::FileUtils::getInstance()->addSearchPath(extra, true);
-    luatest::makeDirectories(extra + "src/layered.luac");
-    luatest::writeFile(extra + "src/layered.lua", "loadedFrom = 'lua of the first search path'");
-    luatest::writeFile(resourceRoot + "src/layered.luac", "loadedFrom = 'luac of the second search path'");
-    EXPECT_EQ(runFile("src/layered.lua"), 0) << logText();
+    std::filesystem::create_directories(extra + "src/layered.luac");
+    writeFile(extra + "src/layered.lua", "loadedFrom = 'lua of the first search path'");
+    writeFile(resourceRoot + "src/layered.luac", "loadedFrom = 'luac of the second search path'");
+    EXPECT_EQ(runFile("src/layered.lua"), 0) << logged.text();
     EXPECT_EQ(eval("loadedFrom"), "luac of the second search path");
 
-    logLines.clear();
-    luatest::makeDirectories(resourceRoot + "src/folders.luac");
-    luatest::makeDirectories(resourceRoot + "src/folders.lua");
+    logged.clear();
+    std::filesystem::create_directories(resourceRoot + "src/folders.luac");
+    std::filesystem::create_directories(resourceRoot + "src/folders.lua");
     EXPECT_NE(runFile("src/folders.lua"), 0) << "folders alone are no script";
-    EXPECT_TRUE(logContains("no file 'src/folders.luac'") && logContains("no file 'src/folders.lua'"))
+    EXPECT_TRUE(logged.contains("no file 'src/folders.luac'") && logged.contains("no file 'src/folders.lua'"))
         << "a script found only as folders is missing:\n"
-        << logText();
+        << logged.text();
 }
 
 TEST_F(ScriptLoader, AScriptThatIsFoundButCannotBeReadIsALoadErrorNamingIt)
 {
     // Sparse files over the read limit: they take no disk space.
     const long long overTheLimit = 257LL * 1024 * 1024;
-    luatest::writeFile(resourceRoot + "src/huge.lua", "");
+    writeFile(resourceRoot + "src/huge.lua", "");
     ASSERT_EQ(truncate((resourceRoot + "src/huge.lua").c_str(), overTheLimit), 0);
     // Found first, so the readable .lua behind it must not be taken in its place.
-    luatest::writeFile(resourceRoot + "src/hugec.luac", "");
+    writeFile(resourceRoot + "src/hugec.luac", "");
     ASSERT_EQ(truncate((resourceRoot + "src/hugec.luac").c_str(), overTheLimit), 0);
-    luatest::writeFile(resourceRoot + "src/hugec.lua", "ranInstead = true");
+    writeFile(resourceRoot + "src/hugec.lua", "ranInstead = true");
     std::vector<std::pair<std::string, std::string>> cases = {{"src.huge", "src/huge.lua"},
                                                               {"src.hugec", "src/hugec.luac"}};
     // A read that fails with an I/O error, whoever reads it.
@@ -101,16 +102,16 @@ TEST_F(ScriptLoader, AScriptThatIsFoundButCannotBeReadIsALoadErrorNamingIt)
         cases.push_back({"src.ioerror", "src/ioerror.lua"});
     }
     if (geteuid() != 0) {
-        luatest::writeFile(resourceRoot + "src/secret.lua", "ranInstead = true");
+        writeFile(resourceRoot + "src/secret.lua", "ranInstead = true");
         chmod((resourceRoot + "src/secret.lua").c_str(), 0);
         cases.push_back({"src.secret", "src/secret.lua"});
     }
 
     for (const auto& c : cases) {
-        logLines.clear();
+        logged.clear();
         const std::string& file = c.second;
         EXPECT_NE(runFile(file.c_str()), 0) << file << ": an unread script must not load as an empty one";
-        const std::string log = logText();
+        const std::string log = logged.text();
         EXPECT_NE(log.find("[LUA ERROR] " + file + ": error loading module '" + file + "' from file '" + file +
                            "':\n\tcannot read " + file),
                   std::string::npos)
@@ -138,12 +139,12 @@ TEST_F(ScriptLoader, AScriptEncipheredElsewhereRunsWithTheGamesKeyAndSign)
     //   for i = 1, 10 do
     //       independent.sum = independent.sum + i
     //   end
-    const std::string file = luatest::readFile(LUA_TEST_FIXTURES "/independently_enciphered.luac");
+    const std::string file = readFile(COCOS2D_FIXTURES_DIR "/independently_enciphered.luac");
     ASSERT_EQ(file.size(), 241u) << "the fixture is missing or changed: the sign, 58 words of script, the length";
-    luatest::writeFile(resourceRoot + "src/main.luac", file);
+    writeFile(resourceRoot + "src/main.luac", file);
     stack()->setXXTEAKeyAndSign(LANTERNFALL_SCRIPT_KEY, static_cast<int>(std::strlen(LANTERNFALL_SCRIPT_KEY)),
                                 LANTERNFALL_SCRIPT_SIGN, static_cast<int>(std::strlen(LANTERNFALL_SCRIPT_SIGN)));
-    EXPECT_EQ(runFile("src/main.lua"), 0) << "the game's key and sign must read it:\n" << logText();
+    EXPECT_EQ(runFile("src/main.lua"), 0) << "the game's key and sign must read it:\n" << logged.text();
     EXPECT_EQ(eval("independent.sum"), "55");
     EXPECT_EQ(eval("independent.text"), "Lanternfall \xe2\x98\x85");
 }
@@ -152,9 +153,9 @@ TEST_F(ScriptLoader, EncipheredAndPlainChunksBothRun)
 {
     enableKey();
     const std::string source = "enciphered = 'yes' .. string.rep('x', 3)";
-    luatest::writeFile(resourceRoot + "src/secret.lua", encipher(source));
-    luatest::writeFile(resourceRoot + "src/plain.lua", "plain = 'yes'");
-    EXPECT_EQ(runFile("src/secret.lua"), 0) << logText();
+    writeFile(resourceRoot + "src/secret.lua", encipher(source));
+    writeFile(resourceRoot + "src/plain.lua", "plain = 'yes'");
+    EXPECT_EQ(runFile("src/secret.lua"), 0) << logged.text();
     EXPECT_EQ(eval("enciphered"), "yesxxx") << "a chunk that starts with the sign must be deciphered";
     EXPECT_EQ(runFile("src/plain.lua"), 0);
     EXPECT_EQ(eval("plain"), "yes") << "a chunk without the sign must load unchanged";
@@ -169,15 +170,15 @@ TEST_F(ScriptLoader, CompiledBytecodeLoadsOnlyEnciphered)
     const char* dumped = lua_tolstring(L, -1, &len);
     const std::string bytecode(dumped, len);
     lua_settop(L, 0);
-    luatest::writeFile(resourceRoot + "src/compiled.luac", bytecode);
-    luatest::writeFile(resourceRoot + "src/sealed.luac", encipher(bytecode));
-    EXPECT_EQ(runFile("src/sealed.lua"), 0) << logText();
+    writeFile(resourceRoot + "src/compiled.luac", bytecode);
+    writeFile(resourceRoot + "src/sealed.luac", encipher(bytecode));
+    EXPECT_EQ(runFile("src/sealed.lua"), 0) << logged.text();
     EXPECT_EQ(eval("bytecodeRuns"), "1") << "bytecode made with the key must load after deciphering";
 
     EXPECT_NE(runFile("src/compiled.lua"), 0) << "a plain precompiled file must be refused";
     EXPECT_EQ(eval("bytecodeRuns"), "1") << "a plain precompiled file ran";
-    EXPECT_NE(logText().find("src/compiled.luac"), std::string::npos) << "the refusal must name the file:\n"
-                                                                       << logText();
+    EXPECT_NE(logged.text().find("src/compiled.luac"), std::string::npos) << "the refusal must name the file:\n"
+                                                                       << logged.text();
 }
 
 TEST_F(ScriptLoader, EveryLengthRoundTrips)
@@ -186,16 +187,16 @@ TEST_F(ScriptLoader, EveryLengthRoundTrips)
     for (int n = 0; n < 40; ++n) {
         const std::string value(static_cast<size_t>(n), 'a');
         const std::string name = "src/len" + std::to_string(n);
-        luatest::writeFile(resourceRoot + name + ".lua", encipher("return '" + value + "'"));
+        writeFile(resourceRoot + name + ".lua", encipher("return '" + value + "'"));
         EXPECT_EQ(eval("#require('" + name + "')"), std::to_string(n)) << "a script of " << n + 9 << " bytes";
     }
 }
 
 TEST_F(ScriptLoader, SignWithoutKeyIsPlainText)
 {
-    luatest::writeFile(resourceRoot + "src/secret.lua", encipher("x = 1"));
+    writeFile(resourceRoot + "src/secret.lua", encipher("x = 1"));
     EXPECT_NE(runFile("src/secret.lua"), 0) << "without a key the ciphertext is not Lua";
-    EXPECT_TRUE(logContains("src/secret.lua")) << "the error must name the file:\n" << logText();
+    EXPECT_TRUE(logged.contains("src/secret.lua")) << "the error must name the file:\n" << logged.text();
 }
 
 TEST_F(ScriptLoader, KeyAndSignEnableDecipheringOnlyWhenAllAreGiven)
@@ -224,8 +225,8 @@ TEST_F(ScriptLoader, KeyAndSignEnableDecipheringOnlyWhenAllAreGiven)
     stack()->setXXTEAKeyAndSign(key, 6, sign, 5);
     std::memset(key, 'z', 6);
     std::memset(sign, 'z', 5);
-    luatest::writeFile(resourceRoot + "src/copy.lua", encipher("copied = true"));
-    EXPECT_EQ(runFile("src/copy.lua"), 0) << logText();
+    writeFile(resourceRoot + "src/copy.lua", encipher("copied = true"));
+    EXPECT_EQ(runFile("src/copy.lua"), 0) << logged.text();
     EXPECT_EQ(eval("copied"), "true") << "changing the caller's buffers must not change the key";
 }
 
@@ -251,24 +252,24 @@ TEST_F(ScriptLoader, DamagedOrForeignCiphertextIsALoadErrorNamingTheFile)
         cases.push_back({"badlength", SIGN + std::string(reinterpret_cast<const char*>(words.data()), words.size() * 4)});
     }
     for (const auto& c : cases) {
-        logLines.clear();
+        logged.clear();
         const std::string name = "src/" + c.first + ".lua";
-        luatest::writeFile(resourceRoot + name, c.second);
+        writeFile(resourceRoot + name, c.second);
         EXPECT_NE(runFile(name.c_str()), 0) << c.first << " must fail to load";
         EXPECT_EQ(eval("damaged"), "nil") << c.first << " must not run";
-        EXPECT_TRUE(logContains(name)) << c.first << ": the log line must name the file:\n" << logText();
-        EXPECT_FALSE(logText().find(KEY) != std::string::npos) << "the key must never be logged";
+        EXPECT_TRUE(logged.contains(name)) << c.first << ": the log line must name the file:\n" << logged.text();
+        EXPECT_FALSE(logged.text().find(KEY) != std::string::npos) << "the key must never be logged";
     }
 }
 
 TEST_F(ScriptLoader, RuntimeErrorsAreLoggedWithTheirTraceback)
 {
-    luatest::writeFile(resourceRoot + "src/broken.lua",
+    writeFile(resourceRoot + "src/broken.lua",
                        "local function inner() error('boom in inner') end\n"
                        "local function outer() inner() end\n"
                        "outer()\n");
     EXPECT_NE(runFile("src/broken.lua"), 0) << "a script error must give a non-zero status";
-    const std::string log = logText();
+    const std::string log = logged.text();
     EXPECT_NE(log.find("[LUA ERROR]"), std::string::npos) << log;
     EXPECT_NE(log.find("src/broken.lua:1: boom in inner"), std::string::npos) << "message with file and line:\n" << log;
     EXPECT_NE(log.find("stack traceback:"), std::string::npos) << "the traceback must be logged:\n" << log;
@@ -277,13 +278,13 @@ TEST_F(ScriptLoader, RuntimeErrorsAreLoggedWithTheirTraceback)
 
 TEST_F(ScriptLoader, SyntaxErrorsAndMissingFilesAreReported)
 {
-    luatest::writeFile(resourceRoot + "src/syntax.lua", "x = = 1");
+    writeFile(resourceRoot + "src/syntax.lua", "x = = 1");
     EXPECT_NE(runFile("src/syntax.lua"), 0);
-    EXPECT_TRUE(logContains("src/syntax.lua")) << logText();
-    logLines.clear();
+    EXPECT_TRUE(logged.contains("src/syntax.lua")) << logged.text();
+    logged.clear();
     EXPECT_NE(runFile("src/missing.lua"), 0);
-    EXPECT_TRUE(logContains("src/missing.luac") && logContains("src/missing.lua'"))
-        << "a missing script names the files tried:\n" << logText();
+    EXPECT_TRUE(logged.contains("src/missing.luac") && logged.contains("src/missing.lua'"))
+        << "a missing script names the files tried:\n" << logged.text();
 }
 
 TEST_F(ScriptLoader, FileNamesAreNeverParsedAsCode)
@@ -295,24 +296,24 @@ TEST_F(ScriptLoader, FileNamesAreNeverParsedAsCode)
 TEST_F(ScriptLoader, TheEncipherToolMakesFilesTheLoaderReads)
 {
     const std::string in = tempDir + "tool-in.lua";
-    luatest::writeFile(in, "fromTool = 'ok'");
+    writeFile(in, "fromTool = 'ok'");
     const std::string outDefault = resourceRoot + "src/tooldefault.lua";
     const std::string outCustom = resourceRoot + "src/toolcustom.lua";
     const std::string tool = ENCIPHER_SCRIPTS_PATH;
-    luatest::makeDirectories(resourceRoot + "src");
+    std::filesystem::create_directories(resourceRoot + "src");
     ASSERT_EQ(std::system(("'" + tool + "' '" + in + "' '" + outDefault + "'").c_str()), 0);
     ASSERT_EQ(std::system(("'" + tool + "' --key otherK --sign SIGN1 '" + in + "' '" + outCustom + "'").c_str()), 0);
-    EXPECT_EQ(luatest::readFile(outDefault).substr(0, std::strlen(LANTERNFALL_SCRIPT_SIGN)), LANTERNFALL_SCRIPT_SIGN);
-    EXPECT_EQ(luatest::readFile(outCustom).substr(0, 5), "SIGN1");
+    EXPECT_EQ(readFile(outDefault).substr(0, std::strlen(LANTERNFALL_SCRIPT_SIGN)), LANTERNFALL_SCRIPT_SIGN);
+    EXPECT_EQ(readFile(outCustom).substr(0, 5), "SIGN1");
 
     stack()->setXXTEAKeyAndSign(LANTERNFALL_SCRIPT_KEY, static_cast<int>(std::strlen(LANTERNFALL_SCRIPT_KEY)),
                                 LANTERNFALL_SCRIPT_SIGN, static_cast<int>(std::strlen(LANTERNFALL_SCRIPT_SIGN)));
-    EXPECT_EQ(runFile("src/tooldefault.lua"), 0) << "the tool's default key and sign are the build's:\n" << logText();
+    EXPECT_EQ(runFile("src/tooldefault.lua"), 0) << "the tool's default key and sign are the build's:\n" << logged.text();
     EXPECT_EQ(eval("fromTool"), "ok");
 
     EXPECT_EQ(run("fromTool = nil"), "");
     stack()->setXXTEAKeyAndSign("otherK", 6, "SIGN1", 5);
-    EXPECT_EQ(runFile("src/toolcustom.lua"), 0) << "--key and --sign must override the build's:\n" << logText();
+    EXPECT_EQ(runFile("src/toolcustom.lua"), 0) << "--key and --sign must override the build's:\n" << logged.text();
     EXPECT_EQ(eval("fromTool"), "ok");
 
     EXPECT_NE(std::system(("'" + tool + "' only-one-argument >/dev/null 2>&1").c_str()), 0)
@@ -341,7 +342,7 @@ TEST_F(ScriptLoader, TheEncipherToolTakesOptionsAnywhereAndRefusesAMistakenComma
 {
     const std::string in = tempDir + "tool-in.lua";
     const std::string out = tempDir + "tool-out.luac";
-    luatest::writeFile(in, "fromTool = 'ok'");
+    writeFile(in, "fromTool = 'ok'");
     const std::string usage = "usage: encipher_scripts [--key KEY --sign SIGN] IN OUT";
     const std::string empty = "encipher_scripts: the key and the sign must not be empty";
     const struct {
@@ -366,12 +367,12 @@ TEST_F(ScriptLoader, TheEncipherToolTakesOptionsAnywhereAndRefusesAMistakenComma
         const auto [status, says] = runEncipherTool(mistake.args);
         EXPECT_EQ(status, 2) << shown << " must be a usage error";
         EXPECT_EQ(says, mistake.says) << shown;
-        EXPECT_FALSE(luatest::exists(out)) << shown << ": nothing may be written";
+        EXPECT_FALSE(std::filesystem::exists(out)) << shown << ": nothing may be written";
     }
 
     // Options after the files and in their --name=value form; "--" ends the options.
     const std::string dashed = tempDir + "--dashed.lua";
-    luatest::writeFile(dashed, "fromTool = 'dashed'");
+    writeFile(dashed, "fromTool = 'dashed'");
     const struct {
         std::vector<std::string> args;
         const char* source;
@@ -380,16 +381,16 @@ TEST_F(ScriptLoader, TheEncipherToolTakesOptionsAnywhereAndRefusesAMistakenComma
         {{"--key", "otherK", "--sign", "SIGN1", "--", dashed, out}, "dashed"},
     };
     stack()->setXXTEAKeyAndSign("otherK", 6, "SIGN1", 5);
-    luatest::makeDirectories(resourceRoot + "src");
+    std::filesystem::create_directories(resourceRoot + "src");
     for (const auto& command : accepted) {
         std::string shown;
         for (const std::string& arg : command.args)
             shown += " [" + arg + "]";
         ASSERT_EQ(runEncipherTool(command.args).first, 0) << shown;
         const std::string script = std::string("src/fromtool_") + command.source + ".lua";
-        luatest::writeFile(resourceRoot + script, luatest::readFile(out));
-        EXPECT_EQ(luatest::readFile(out).substr(0, 5), "SIGN1") << shown;
-        EXPECT_EQ(runFile(script.c_str()), 0) << shown << ":\n" << logText();
+        writeFile(resourceRoot + script, readFile(out));
+        EXPECT_EQ(readFile(out).substr(0, 5), "SIGN1") << shown;
+        EXPECT_EQ(runFile(script.c_str()), 0) << shown << ":\n" << logged.text();
         EXPECT_EQ(eval("fromTool"), command.source) << shown;
     }
 }
