@@ -14,6 +14,7 @@ extern "C" {
 #include "base/CCDirector.h"
 #include "cocostudio/CCDatas.h"
 #include "lua_cocos2dx_bindings.h"
+#include "lua_engine_class_extensions.h"
 
 using cocos2d::MotionStreak;
 using cocos2d::Node;
@@ -41,6 +42,9 @@ void registerLongStreaks(lua_State* L)
 
 class LuaClassSupport : public luatest::LuaTest {
 protected:
+    // The script extensions are the methods here that check their object and give no results for a wrong one.
+    void registerLibraries() override { register_engine_class_extensions(L); }
+
     void SetUp() override
     {
         LuaTest::SetUp();
