@@ -4,8 +4,6 @@
 // reached through a plain __index table and through tolua++'s own class lookup.
 // And script loading in MB/s, plain and enciphered, beside the raw XXTEA decipher
 // loop over the same bytes.
-#include <unistd.h>
-
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -16,6 +14,7 @@
 #include "CCMotionStreak.h"
 #include "Cocos2dxLuaLoader.h"
 #include "LuaClassSupport.h"
+#include "TempDir.h"
 #include "base/CCAutoreleasePool.h"
 #include "cocostudio/CCArmatureAnimation.h"
 #include "cocostudio/CCBone.h"
@@ -204,13 +203,9 @@ void BM_Load_EncipheredFileThroughLoader(benchmark::State& state)
     cocos2d::LuaStack* stack = cocos2d::LuaEngine::getInstance()->getLuaStack();
     stack->setXXTEAKeyAndSign(KEY.data(), 6, SIGN.data(), 5);
     const std::string chunk = encipher(makeScript());
-    char dirTemplate[] = "/tmp/bench-lua-XXXXXX";
-    const std::string dir = mkdtemp(dirTemplate);
-    const std::string path = dir + "/benchmod.lua";
-    FILE* file = std::fopen(path.c_str(), "wb");
-    std::fwrite(chunk.data(), 1, chunk.size(), file);
-    std::fclose(file);
-    cocos2d::FileUtils::getInstance()->addSearchPath(dir, true);
+    const TempDir dir("bench-lua");
+    dir.write("benchmod.lua", chunk);
+    cocos2d::FileUtils::getInstance()->addSearchPath(dir.path(), true);
     lua_getglobal(L, "package");
     lua_getfield(L, -1, "loaders");
     lua_rawgeti(L, -1, 2);  // the engine's loader
@@ -222,8 +217,6 @@ void BM_Load_EncipheredFileThroughLoader(benchmark::State& state)
         lua_pop(L, 1);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(chunk.size()));
-    std::remove(path.c_str());
-    rmdir(dir.c_str());
 }
 
 // Floor of the enciphered load: only the decipher loop over the same ciphertext.

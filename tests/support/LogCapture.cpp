@@ -40,9 +40,15 @@ struct LogCaptureSinks {
     }
 };
 
-LogCapture::LogCapture() { start(); }
+LogCapture::LogCapture()
+{
+    start();
+}
 
-LogCapture::~LogCapture() { stop(); }
+LogCapture::~LogCapture()
+{
+    stop();
+}
 
 void LogCapture::start()
 {

@@ -44,7 +44,7 @@ protected:
 
     lua_State* L = nullptr;
     TempDir scratch{"lua-test"};
-    std::string tempDir = scratch.path();       // everything the test writes goes here
+    std::string tempDir = scratch.path();  // everything the test writes goes here
     std::string resourceRoot = tempDir + "res/";
     std::string writablePath = tempDir + "writable/";
     LogCapture logged;  // the lines logged from the end of SetUp on
