@@ -1,4 +1,4 @@
-// Shared helpers of the engine tests: a clean director per test, a headless GL
+// Shared helpers of the engine subset's tests: a clean director per test, a headless GL
 // view, and a capture of the log.
 #pragma once
 
