@@ -232,12 +232,7 @@ TEST_F(ClassExtensions, AClassMissingFromTheRegistryCostsOnlyItsMethods)
 
     EXPECT_EQ(register_engine_class_extensions(bare), 0) << "registration always returns 0";
     EXPECT_EQ(lua_gettop(bare), top) << "registration must leave the stack as it found it";
-    auto typeOf = [bare](const char* expression) {
-        luaL_dostring(bare, (std::string("return type(") + expression + ")").c_str());
-        std::string t = lua_tostring(bare, -1);
-        lua_pop(bare, 1);
-        return t;
-    };
+    auto typeOf = [bare](const char* expression) { return luaEval(bare, std::string("type(") + expression + ")"); };
     EXPECT_EQ(typeOf("rawget(ccs.ArmatureAnimation, 'getMovementNames')"), "function");
     EXPECT_EQ(typeOf("rawget(ccs.MovementData, 'getDuration')"), "function");
     EXPECT_EQ(typeOf("rawget(ccs.Bone, 'getBonePosition')"), "function");
