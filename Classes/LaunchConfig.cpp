@@ -19,9 +19,15 @@ const rapidjson::Value* findMember(const rapidjson::Value& object, const char* k
 }
 
 // Texts end at their first NUL, as an escaped \u0000 would otherwise carry one.
-std::string textOf(const rapidjson::Value& value) { return std::string(value.GetString()); }
+std::string textOf(const rapidjson::Value& value)
+{
+    return std::string(value.GetString());
+}
 
-bool isNonNegativeInt32(const rapidjson::Value& value) { return value.IsInt() && value.GetInt() >= 0; }
+bool isNonNegativeInt32(const rapidjson::Value& value)
+{
+    return value.IsInt() && value.GetInt() >= 0;
+}
 
 }  // namespace
 

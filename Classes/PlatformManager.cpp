@@ -25,7 +25,10 @@ void PlatformManager::startPlatform()
     ChannelSdk::sharedUIInstance()->checkGameUpdate();
 }
 
-void PlatformManager::autoLogin() { ChannelSdk::sharedInstance()->showLogin(); }
+void PlatformManager::autoLogin()
+{
+    ChannelSdk::sharedInstance()->showLogin();
+}
 
 void PlatformManager::showLogin()
 {
@@ -33,20 +36,47 @@ void PlatformManager::showLogin()
     ChannelSdk::sharedInstance()->showLogin();
 }
 
-void PlatformManager::showPlatformCenter() { ChannelSdk::sharedInstance()->showCenter(); }
+void PlatformManager::showPlatformCenter()
+{
+    ChannelSdk::sharedInstance()->showCenter();
+}
 
-void PlatformManager::callStartPlatform() { getInstance()->startPlatform(); }
+void PlatformManager::callStartPlatform()
+{
+    getInstance()->startPlatform();
+}
 
-void PlatformManager::callAutoLogin() { getInstance()->autoLogin(); }
+void PlatformManager::callAutoLogin()
+{
+    getInstance()->autoLogin();
+}
 
-void PlatformManager::callShowLogin() { getInstance()->showLogin(); }
+void PlatformManager::callShowLogin()
+{
+    getInstance()->showLogin();
+}
 
-void PlatformManager::callShowPlatformCenter() { getInstance()->showPlatformCenter(); }
+void PlatformManager::callShowPlatformCenter()
+{
+    getInstance()->showPlatformCenter();
+}
 
-void platform_startPlatform() { PlatformManager::callStartPlatform(); }
+void platform_startPlatform()
+{
+    PlatformManager::callStartPlatform();
+}
 
-void platform_autoLogin() { PlatformManager::callAutoLogin(); }
+void platform_autoLogin()
+{
+    PlatformManager::callAutoLogin();
+}
 
-void platform_showLogin() { PlatformManager::callShowLogin(); }
+void platform_showLogin()
+{
+    PlatformManager::callShowLogin();
+}
 
-void platform_showPlatformCenter() { PlatformManager::callShowPlatformCenter(); }
+void platform_showPlatformCenter()
+{
+    PlatformManager::callShowPlatformCenter();
+}

@@ -10,25 +10,29 @@
 
 int lua_PlatformManager_startPlatform(lua_State* L)
 {
-    if (lua_gettop(L) == 1) platform_startPlatform();
+    if (lua_gettop(L) == 1)
+        platform_startPlatform();
     return 0;
 }
 
 int lua_PlatformManager_showPlatformCenter(lua_State* L)
 {
-    if (lua_gettop(L) == 1) platform_showPlatformCenter();
+    if (lua_gettop(L) == 1)
+        platform_showPlatformCenter();
     return 0;
 }
 
 int lua_PlatformManager_showLogin(lua_State* L)
 {
-    if (lua_gettop(L) == 1) platform_showLogin();
+    if (lua_gettop(L) == 1)
+        platform_showLogin();
     return 0;
 }
 
 int lua_PlatformManager_autoLogin(lua_State* L)
 {
-    if (lua_gettop(L) == 1) platform_autoLogin();
+    if (lua_gettop(L) == 1)
+        platform_autoLogin();
     return 0;
 }
 

@@ -283,8 +283,9 @@ int lua_deleteDownloadDir(lua_State* L)
     if (!luaval_to_std_string(L, 1, &path) || path.empty())
         return 0;
     if (isRefusedRemovalPath(path)) {
-        cocos2d::log("deleteDownloadDir: refused to remove \"%s\" (\".\" or \"..\" at its end, the root, or a NUL byte)",
-                     path.c_str());
+        cocos2d::log(
+            "deleteDownloadDir: refused to remove \"%s\" (\".\" or \"..\" at its end, the root, or a NUL byte)",
+            path.c_str());
         return 0;
     }
     TreeRemoval(path).run();

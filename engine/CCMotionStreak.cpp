@@ -31,9 +31,9 @@ namespace {
 
 const float POINTS_PER_SECOND = 60.0f;
 
-const double STEP = 1.96;              // K1 = S * STEP: the layout step
-const double STAND_STEP = 3.77;        // head-move threshold factor; K2 = S * STAND_STEP
-const double BEND_THRESHOLD = 7.54;    // a head move beyond m * 7.54 bends the trail
+const double STEP = 1.96;                  // K1 = S * STEP: the layout step
+const double STAND_STEP = 3.77;            // head-move threshold factor; K2 = S * STAND_STEP
+const double BEND_THRESHOLD = 7.54;        // a head move beyond m * 7.54 bends the trail
 const double BEND_X = 0.9799999999999999;  // 1.96 * sin 30deg, evaluated in double
 const double BEND_Y = 1.6974097914175;     // 1.96 * cos 30deg
 const float STRIP_END_HALF_WIDTH = 3.0f;
@@ -72,8 +72,14 @@ void freeArray(T*& array)
     array = nullptr;
 }
 
-float roundedDifference(float x, double k) { return static_cast<float>(static_cast<double>(x) - k); }
-float roundedSum(float x, double k) { return static_cast<float>(static_cast<double>(x) + k); }
+float roundedDifference(float x, double k)
+{
+    return static_cast<float>(static_cast<double>(x) - k);
+}
+float roundedSum(float x, double k)
+{
+    return static_cast<float>(static_cast<double>(x) + k);
+}
 
 }  // namespace
 
@@ -86,8 +92,7 @@ MotionStreak* MotionStreak::create(float fade, float minSeg, float stroke, const
     return streak;
 }
 
-MotionStreak* MotionStreak::create(float fade, float minSeg, float stroke, const Color3B& color,
-                                   Texture2D* texture)
+MotionStreak* MotionStreak::create(float fade, float minSeg, float stroke, const Color3B& color, Texture2D* texture)
 {
     MotionStreak* streak = new MotionStreak();
     streak->initWithFade(fade, minSeg, stroke, color, texture);
@@ -134,16 +139,14 @@ void MotionStreak::allocateTrail(unsigned int points, float fade)
     _maxPoints = points;
 }
 
-bool MotionStreak::initWithFade(float fade, float minSeg, float stroke, const Color3B& color,
-                                const std::string& path)
+bool MotionStreak::initWithFade(float fade, float minSeg, float stroke, const Color3B& color, const std::string& path)
 {
     Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(path);
     initWithFade(fade, minSeg, stroke, color, texture);
     return true;
 }
 
-bool MotionStreak::initWithFade(float fade, float minSeg, float stroke, const Color3B& color,
-                                Texture2D* texture)
+bool MotionStreak::initWithFade(float fade, float minSeg, float stroke, const Color3B& color, Texture2D* texture)
 {
     Node::setPosition(Vec2::ZERO);
     setAnchorPoint(Vec2::ZERO);
@@ -185,7 +188,10 @@ void MotionStreak::setPosition(const Vec2& position)
     _positionR = position;
 }
 
-const Vec2& MotionStreak::getPosition() const { return _positionR; }
+const Vec2& MotionStreak::getPosition() const
+{
+    return _positionR;
+}
 
 void MotionStreak::setPosition(float x, float y)
 {
@@ -212,7 +218,10 @@ void MotionStreak::setPositionX(float x)
     }
 }
 
-float MotionStreak::getPositionX() const { return _positionR.x; }
+float MotionStreak::getPositionX() const
+{
+    return _positionR.x;
+}
 
 void MotionStreak::setPositionY(float y)
 {
@@ -220,7 +229,10 @@ void MotionStreak::setPositionY(float y)
     _positionR.y = y;
 }
 
-float MotionStreak::getPositionY() const { return _positionR.y; }
+float MotionStreak::getPositionY() const
+{
+    return _positionR.y;
+}
 
 void MotionStreak::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
 {
@@ -271,9 +283,8 @@ void MotionStreak::update(float /*delta*/)
     const unsigned int capacity = _maxPoints;
 
     // The segment unit; the stand flag shortens it to two thirds.
-    const float unit = streakStand
-        ? static_cast<float>((static_cast<double>(_minSeg) + static_cast<double>(_minSeg)) / 3.0)
-        : _minSeg;
+    const float unit =
+        streakStand ? static_cast<float>((static_cast<double>(_minSeg) + static_cast<double>(_minSeg)) / 3.0) : _minSeg;
     const double s = unit;
     const double m = _minSeg;
     const double k1 = s * STEP;
@@ -310,8 +321,7 @@ void MotionStreak::update(float /*delta*/)
                 // Alpha rises from 0 at the oldest point to 255 at the middle index.
                 GLubyte alpha = 255;
                 if (static_cast<double>(i) <= static_cast<double>(capacity) * 0.5) {
-                    const float share =
-                        static_cast<float>(static_cast<double>(i + i) / static_cast<double>(capacity));
+                    const float share = static_cast<float>(static_cast<double>(i + i) / static_cast<double>(capacity));
                     alpha = static_cast<GLubyte>(share * 255.0f);
                 }
                 _colorPointer[8 * i + 3] = alpha;
@@ -393,15 +403,24 @@ void MotionStreak::update(float /*delta*/)
     }
 }
 
-GLubyte MotionStreak::getOpacity() const { return 0; }
+GLubyte MotionStreak::getOpacity() const
+{
+    return 0;
+}
 
 void MotionStreak::setOpacity(GLubyte /*opacity*/) {}
 
 void MotionStreak::setOpacityModifyRGB(bool /*value*/) {}
 
-bool MotionStreak::isOpacityModifyRGB() const { return false; }
+bool MotionStreak::isOpacityModifyRGB() const
+{
+    return false;
+}
 
-Texture2D* MotionStreak::getTexture() const { return _texture; }
+Texture2D* MotionStreak::getTexture() const
+{
+    return _texture;
+}
 
 void MotionStreak::setTexture(Texture2D* texture)
 {
@@ -412,11 +431,20 @@ void MotionStreak::setTexture(Texture2D* texture)
     }
 }
 
-void MotionStreak::setBlendFunc(const BlendFunc& blendFunc) { _blendFunc = blendFunc; }
+void MotionStreak::setBlendFunc(const BlendFunc& blendFunc)
+{
+    _blendFunc = blendFunc;
+}
 
-const BlendFunc& MotionStreak::getBlendFunc() const { return _blendFunc; }
+const BlendFunc& MotionStreak::getBlendFunc() const
+{
+    return _blendFunc;
+}
 
-void MotionStreak::setStreakStand(bool stand) { streakStand = stand; }
+void MotionStreak::setStreakStand(bool stand)
+{
+    streakStand = stand;
+}
 
 void MotionStreak::tintWithColor(const Color3B& color)
 {
@@ -430,6 +458,9 @@ void MotionStreak::tintWithColor(const Color3B& color)
     }
 }
 
-void MotionStreak::reset() { _nuPoints = 0; }
+void MotionStreak::reset()
+{
+    _nuPoints = 0;
+}
 
 NS_CC_END

@@ -27,16 +27,12 @@ public:
     // fade: trail duration in seconds (60 points per second, plus 2); minSeg: minimum
     // segment length, where exactly -1 means stroke / 5; stroke: full strip width.
     // Never null: a path the texture cache cannot load gives a node without texture.
-    static MotionStreak* create(float fade, float minSeg, float stroke, const Color3B& color,
-                                const std::string& path);
-    static MotionStreak* create(float fade, float minSeg, float stroke, const Color3B& color,
-                                Texture2D* texture);
+    static MotionStreak* create(float fade, float minSeg, float stroke, const Color3B& color, const std::string& path);
+    static MotionStreak* create(float fade, float minSeg, float stroke, const Color3B& color, Texture2D* texture);
 
     // Both forms return true on every path.
-    bool initWithFade(float fade, float minSeg, float stroke, const Color3B& color,
-                      const std::string& path);
-    bool initWithFade(float fade, float minSeg, float stroke, const Color3B& color,
-                      Texture2D* texture);
+    bool initWithFade(float fade, float minSeg, float stroke, const Color3B& color, const std::string& path);
+    bool initWithFade(float fade, float minSeg, float stroke, const Color3B& color, Texture2D* texture);
 
     MotionStreak();
     ~MotionStreak() override;
@@ -84,7 +80,8 @@ public:
     bool isFastMode() const { return _fastMode; }
     void setFastMode(bool fastMode) { _fastMode = fastMode; }
     bool isStartingPositionInitialized() const { return _startingPositionInitialized; }
-    void setStartingPositionInitialized(bool startingPositionInitialized) {
+    void setStartingPositionInitialized(bool startingPositionInitialized)
+    {
         _startingPositionInitialized = startingPositionInitialized;
     }
 
@@ -97,10 +94,10 @@ public:
     unsigned int getMaxPoints() const { return _maxPoints; }
     unsigned int getNuPoints() const { return _nuPoints; }
     unsigned int getPreviousNuPoints() const { return _previousNuPoints; }
-    const Vec2* getPoints() const { return _pointVertexes; }     // _maxPoints entries
-    const Vec2* getVertices() const { return _vertices; }        // 2 * _maxPoints entries
-    const GLubyte* getColors() const { return _colorPointer; }   // 8 * _maxPoints bytes
-    const Tex2F* getTexCoords() const { return _texCoords; }     // 2 * _maxPoints entries
+    const Vec2* getPoints() const { return _pointVertexes; }    // _maxPoints entries
+    const Vec2* getVertices() const { return _vertices; }       // 2 * _maxPoints entries
+    const GLubyte* getColors() const { return _colorPointer; }  // 8 * _maxPoints bytes
+    const Tex2F* getTexCoords() const { return _texCoords; }    // 2 * _maxPoints entries
 
 protected:
     bool _fastMode = false;

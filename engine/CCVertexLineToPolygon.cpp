@@ -18,8 +18,8 @@ const float STRAIGHT_LIMIT = 2.9670596f;
 
 }  // namespace
 
-void ccVertexLineToPolygon(Vec2* points, float endHalfWidth, float stroke, Vec2* vertices,
-                           unsigned int offset, unsigned int nuPoints)
+void ccVertexLineToPolygon(Vec2* points, float endHalfWidth, float stroke, Vec2* vertices, unsigned int offset,
+                           unsigned int nuPoints)
 {
     const unsigned int total = offset + nuPoints;
     if (total < 2) {

@@ -14,7 +14,7 @@ NS_CC_BEGIN
 // the pair of point offset - 1 must already be built. Fewer than two points in all
 // (offset + nuPoints < 2) writes nothing. points must hold offset + nuPoints entries
 // and vertices twice that.
-void ccVertexLineToPolygon(Vec2* points, float endHalfWidth, float stroke, Vec2* vertices,
-                           unsigned int offset, unsigned int nuPoints);
+void ccVertexLineToPolygon(Vec2* points, float endHalfWidth, float stroke, Vec2* vertices, unsigned int offset,
+                           unsigned int nuPoints);
 
 NS_CC_END

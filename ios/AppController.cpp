@@ -95,9 +95,7 @@ void AppController::applicationWillEnterForeground(UIApplication*)
     cocos2d::Application::getInstance()->applicationWillEnterForeground();
 }
 
-void AppController::applicationWillTerminate(UIApplication*)
-{
-}
+void AppController::applicationWillTerminate(UIApplication*) {}
 
 void AppController::applicationDidReceiveMemoryWarning(UIApplication*)
 {

@@ -13,7 +13,8 @@ const char* const kCallError = "call lua function error";
 lua_State* currentLuaState()
 {
     cocos2d::LuaEngine* engine = cocos2d::LuaEngine::getInstance();
-    if (!engine) return nullptr;
+    if (!engine)
+        return nullptr;
     cocos2d::LuaStack* stack = engine->getLuaStack();
     return stack ? stack->getLuaState() : nullptr;
 }
@@ -37,7 +38,10 @@ ChannelCallbackBridge* ChannelCallbackBridge::Instance()
     return instance;
 }
 
-void ChannelCallbackBridge::registerCallback() { ChannelSdk::sharedInstance()->setDelegate(this); }
+void ChannelCallbackBridge::registerCallback()
+{
+    ChannelSdk::sharedInstance()->setDelegate(this);
+}
 
 void ChannelCallbackBridge::onLoginToken(const std::string* token)
 {
@@ -51,7 +55,8 @@ void ChannelCallbackBridge::onLoginToken(const std::string* token)
     lua_pushnumber(L, 1);
     // Up to the first NUL, as the platform's UTF-8 view of a string gives it; no token pushes nil.
     lua_pushstring(L, token ? token->c_str() : nullptr);
-    if (lua_pcall(L, 3, 1, 0) != 0) NSLog("%s", kCallError);
+    if (lua_pcall(L, 3, 1, 0) != 0)
+        NSLog("%s", kCallError);
     // The result on success, the error message on failure: either way one value.
     lua_pop(L, 1);
 }
@@ -71,8 +76,14 @@ void ChannelCallbackBridge::onLogoff()
     }
 }
 
-void ChannelCallbackBridge::onWebViewClosed(int) { NSLog("WebView is closed!"); }
+void ChannelCallbackBridge::onWebViewClosed(int)
+{
+    NSLog("WebView is closed!");
+}
 
 void ChannelCallbackBridge::onPageViewClosed(int) {}
 
-void ChannelCallbackBridge::onUpdateCheckPassed() { NSLog("验证游戏版本完毕回调"); }
+void ChannelCallbackBridge::onUpdateCheckPassed()
+{
+    NSLog("验证游戏版本完毕回调");
+}

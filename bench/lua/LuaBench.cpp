@@ -107,10 +107,11 @@ struct Fixture {
     // A Lua function that makes CALLS_PER_ITERATION calls of `call`.
     void pushLoop(const std::string& call)
     {
-        const std::string code = "local animation, movement, bone, streak = animation, movement, bone, streak\n"
-                                 "local plain, toluaObject = plain, toluaObject\n"
-                                 "return function() for i = 1, " + std::to_string(CALLS_PER_ITERATION) +
-                                 " do " + call + " end end";
+        const std::string code =
+            "local animation, movement, bone, streak = animation, movement, bone, streak\n"
+            "local plain, toluaObject = plain, toluaObject\n"
+            "return function() for i = 1, " +
+            std::to_string(CALLS_PER_ITERATION) + " do " + call + " end end";
         luaL_loadstring(L, code.c_str());
         lua_call(L, 0, 1);
     }
@@ -132,18 +133,54 @@ void runCalls(benchmark::State& state, const std::string& call)
 }
 
 // The floors of the lookup itself: a plain table as __index, and tolua++'s class lookup.
-void BM_Floor_BareFunction_PlainIndexTable(benchmark::State& s) { runCalls(s, "plain:bare()"); }
-void BM_Floor_BareFunction_ToluaClass(benchmark::State& s) { runCalls(s, "toluaObject:bare()"); }
-void BM_Floor_BareFunction_Animation(benchmark::State& s) { runCalls(s, "animation:bare()"); }
-void BM_ArmatureAnimation_getMovementNames(benchmark::State& s) { runCalls(s, "animation:getMovementNames()"); }
-void BM_ArmatureAnimation_isPlaying(benchmark::State& s) { runCalls(s, "animation:isPlaying()"); }
-void BM_ArmatureAnimation_getCurrentFrameIndex(benchmark::State& s) { runCalls(s, "animation:getCurrentFrameIndex()"); }
-void BM_Floor_BareFunction_Movement(benchmark::State& s) { runCalls(s, "movement:bare()"); }
-void BM_MovementData_getDuration(benchmark::State& s) { runCalls(s, "movement:getDuration()"); }
-void BM_Floor_BareFunction_Bone(benchmark::State& s) { runCalls(s, "bone:bare()"); }
-void BM_Bone_getBonePosition(benchmark::State& s) { runCalls(s, "bone:getBonePosition()"); }
-void BM_Floor_BareFunction_Streak(benchmark::State& s) { runCalls(s, "streak:bare(true)"); }
-void BM_MotionStreak_setStreakStand(benchmark::State& s) { runCalls(s, "streak:setStreakStand(true)"); }
+void BM_Floor_BareFunction_PlainIndexTable(benchmark::State& s)
+{
+    runCalls(s, "plain:bare()");
+}
+void BM_Floor_BareFunction_ToluaClass(benchmark::State& s)
+{
+    runCalls(s, "toluaObject:bare()");
+}
+void BM_Floor_BareFunction_Animation(benchmark::State& s)
+{
+    runCalls(s, "animation:bare()");
+}
+void BM_ArmatureAnimation_getMovementNames(benchmark::State& s)
+{
+    runCalls(s, "animation:getMovementNames()");
+}
+void BM_ArmatureAnimation_isPlaying(benchmark::State& s)
+{
+    runCalls(s, "animation:isPlaying()");
+}
+void BM_ArmatureAnimation_getCurrentFrameIndex(benchmark::State& s)
+{
+    runCalls(s, "animation:getCurrentFrameIndex()");
+}
+void BM_Floor_BareFunction_Movement(benchmark::State& s)
+{
+    runCalls(s, "movement:bare()");
+}
+void BM_MovementData_getDuration(benchmark::State& s)
+{
+    runCalls(s, "movement:getDuration()");
+}
+void BM_Floor_BareFunction_Bone(benchmark::State& s)
+{
+    runCalls(s, "bone:bare()");
+}
+void BM_Bone_getBonePosition(benchmark::State& s)
+{
+    runCalls(s, "bone:getBonePosition()");
+}
+void BM_Floor_BareFunction_Streak(benchmark::State& s)
+{
+    runCalls(s, "streak:bare(true)");
+}
+void BM_MotionStreak_setStreakStand(benchmark::State& s)
+{
+    runCalls(s, "streak:setStreakStand(true)");
+}
 
 BENCHMARK(BM_Floor_BareFunction_PlainIndexTable);
 BENCHMARK(BM_Floor_BareFunction_ToluaClass);
@@ -192,8 +229,14 @@ void runLoad(benchmark::State& state, bool enciphered)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(chunk.size()));
 }
 
-void BM_Load_Plain(benchmark::State& s) { runLoad(s, false); }
-void BM_Load_Enciphered(benchmark::State& s) { runLoad(s, true); }
+void BM_Load_Plain(benchmark::State& s)
+{
+    runLoad(s, false);
+}
+void BM_Load_Enciphered(benchmark::State& s)
+{
+    runLoad(s, true);
+}
 
 // The whole loader path: search paths, file read, decipher, load.
 void BM_Load_EncipheredFileThroughLoader(benchmark::State& state)

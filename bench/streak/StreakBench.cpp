@@ -33,8 +33,8 @@ struct Trails {
     Trails()
     {
         for (int k = 0; k < STREAKS; ++k) {
-            MotionStreak* s = MotionStreak::create(FADE, -1.0f, 20.0f, Color3B(255, 200, 120),
-                                                   static_cast<Texture2D*>(nullptr));
+            MotionStreak* s =
+                MotionStreak::create(FADE, -1.0f, 20.0f, Color3B(255, 200, 120), static_cast<Texture2D*>(nullptr));
             s->retain();
             streaks.push_back(s);
         }

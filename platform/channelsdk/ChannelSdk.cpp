@@ -11,7 +11,10 @@ namespace {
 const char* const kDefaultDevelopmentToken = "dev-token";
 const char* const kRedacted = "<redacted>";
 
-const char* boolText(bool value) { return value ? "true" : "false"; }
+const char* boolText(bool value)
+{
+    return value ? "true" : "false";
+}
 
 ChannelSdkRequest request(const char* target, const char* name, std::vector<std::string> args = {})
 {
@@ -47,7 +50,8 @@ void ChannelSdk::record(ChannelSdkRequest r)
     if (_record.size() >= kRecordLimit)
         _record.erase(_record.begin(), _record.begin() + kRecordLimit / 2);
     _record.push_back(std::move(r));
-    if (_logEnabled) NSLog("[ChannelSdk] %s", _record.back().printable().c_str());
+    if (_logEnabled)
+        NSLog("[ChannelSdk] %s", _record.back().printable().c_str());
 }
 
 void ChannelSdk::deliverAfter(uint64_t refreshes, std::function<void(ChannelSdkDelegate*)> fn)
@@ -93,7 +97,8 @@ void ChannelSdk::checkGameUpdate()
 {
     record(request("ChannelSdkUI", "checkGameUpdate"));
     deliverAfter(kUpdateCheckRefreshes, [](ChannelSdkDelegate* delegate) {
-        if (delegate) delegate->onUpdateCheckPassed();
+        if (delegate)
+            delegate->onUpdateCheckPassed();
     });
 }
 
@@ -105,19 +110,23 @@ void ChannelSdk::showLogin()
 
 void ChannelSdk::openLoginScreen()
 {
-    if (_loginScreenShown) return;
+    if (_loginScreenShown)
+        return;
     _loginScreenShown = true;
     const uint64_t generation = _loginGeneration;
     deliverAfter(kLoginRefreshes, [this, generation](ChannelSdkDelegate* delegate) {
-        if (generation != _loginGeneration || !_loginScreenShown) return;  // closed by a log-out in the meantime
+        if (generation != _loginGeneration || !_loginScreenShown)
+            return;  // closed by a log-out in the meantime
         _loginScreenShown = false;
         _loggedIn = true;
         // A copy: the delegate may change the setting while it runs.
         const std::string token = _developmentToken;
-        if (!delegate) return;
+        if (!delegate)
+            return;
         delegate->onLoginToken(&token);
         // The first callback may have replaced the delegate.
-        if (_delegate) _delegate->onLoginTokenCString(token.c_str());
+        if (_delegate)
+            _delegate->onLoginTokenCString(token.c_str());
     });
 }
 
@@ -132,19 +141,22 @@ void ChannelSdk::logout()
 void ChannelSdk::loggedOut()
 {
     _loggedIn = false;
-    if (_logoutShowsLogin) openLoginScreen();
+    if (_logoutShowsLogin)
+        openLoginScreen();
 }
 
 void ChannelSdk::showCenter()
 {
     record(request("ChannelSdk", "showCenter"));
-    if (_centerShown) return;
+    if (_centerShown)
+        return;
     _centerShown = true;
     deliverAfter(kCenterRefreshes, [this](ChannelSdkDelegate* delegate) {
         _centerShown = false;
         if (_centerCloseAction == CenterCloseAction::Logoff) {
             loggedOut();
-            if (delegate) delegate->onLogoff();
+            if (delegate)
+                delegate->onLogoff();
         } else if (delegate) {
             delegate->onPageViewClosed(0);
         }
@@ -155,20 +167,23 @@ void ChannelSdk::simulateLogoff()
 {
     deliverAfter(kEventRefreshes, [this](ChannelSdkDelegate* delegate) {
         loggedOut();
-        if (delegate) delegate->onLogoff();
+        if (delegate)
+            delegate->onLogoff();
     });
 }
 
 void ChannelSdk::simulateWebViewClosed(int tag)
 {
     deliverAfter(kEventRefreshes, [tag](ChannelSdkDelegate* delegate) {
-        if (delegate) delegate->onWebViewClosed(tag);
+        if (delegate)
+            delegate->onWebViewClosed(tag);
     });
 }
 
 void ChannelSdk::simulatePageViewClosed(int tag)
 {
     deliverAfter(kEventRefreshes, [tag](ChannelSdkDelegate* delegate) {
-        if (delegate) delegate->onPageViewClosed(tag);
+        if (delegate)
+            delegate->onPageViewClosed(tag);
     });
 }

@@ -2,4 +2,7 @@
 
 #include "ChannelSdk.h"
 
-void ChannelSdkUI::checkGameUpdate() { ChannelSdk::sharedInstance()->checkGameUpdate(); }
+void ChannelSdkUI::checkGameUpdate()
+{
+    ChannelSdk::sharedInstance()->checkGameUpdate();
+}

@@ -1,11 +1,18 @@
 // Points, sizes and rectangles of the UI kit, in points.
 #pragma once
 
-struct CGPoint { float x = 0, y = 0; };
-struct CGSize { float width = 0, height = 0; };
+struct CGPoint {
+    float x = 0, y = 0;
+};
+struct CGSize {
+    float width = 0, height = 0;
+};
 struct CGRect {
     CGPoint origin;
     CGSize size;
 };
 
-inline CGRect CGRectMake(float x, float y, float w, float h) { return CGRect{{x, y}, {w, h}}; }
+inline CGRect CGRectMake(float x, float y, float w, float h)
+{
+    return CGRect{{x, y}, {w, h}};
+}

@@ -21,7 +21,8 @@ EGLDisplay surfacelessDisplay()
     tried = true;
 
     const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
-    if (clientExtensions == nullptr || std::string(clientExtensions).find("EGL_MESA_platform_surfaceless") == std::string::npos) {
+    if (clientExtensions == nullptr ||
+        std::string(clientExtensions).find("EGL_MESA_platform_surfaceless") == std::string::npos) {
         NSLog("GL surface: EGL has no surfaceless platform (EGL_MESA_platform_surfaceless)");
         return display;
     }
@@ -49,7 +50,8 @@ bool chooseConfig(EGLDisplay display, EGLConfig* config)
     const EGLint surfaceTypes[] = {0, EGL_PBUFFER_BIT};
     for (EGLint surfaceType : surfaceTypes) {
         const EGLint attributes[] = {EGL_SURFACE_TYPE, surfaceType, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT,
-                                     EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
+                                     EGL_RED_SIZE,     8,           EGL_GREEN_SIZE,      8,
+                                     EGL_BLUE_SIZE,    8,           EGL_ALPHA_SIZE,      8,
                                      EGL_NONE};
         EGLint count = 0;
         if (eglChooseConfig(display, attributes, config, 1, &count) && count > 0)
@@ -107,8 +109,7 @@ GLSurfaceHeadless::~GLSurfaceHeadless()
 
 bool GLSurfaceHeadless::makeCurrent()
 {
-    if (eglGetCurrentContext() != _context &&
-        !eglMakeCurrent(_display, EGL_NO_SURFACE, EGL_NO_SURFACE, _context))
+    if (eglGetCurrentContext() != _context && !eglMakeCurrent(_display, EGL_NO_SURFACE, EGL_NO_SURFACE, _context))
         return false;
     _framebuffer.bind();
     return true;

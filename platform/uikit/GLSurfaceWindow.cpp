@@ -244,8 +244,7 @@ bool GLSurfaceWindow::createFramebuffer()
     int fbHeight = 0;
     glfwGetFramebufferSize(_window, &fbWidth, &fbHeight);
     makeCurrent();
-    return _framebuffer.create(fbWidth > 0 ? fbWidth : width, fbHeight > 0 ? fbHeight : height, _depthStencil,
-                               true);
+    return _framebuffer.create(fbWidth > 0 ? fbWidth : width, fbHeight > 0 ? fbHeight : height, _depthStencil, true);
 }
 
 void GLSurfaceWindow::setTitle(const std::string& title)

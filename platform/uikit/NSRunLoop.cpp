@@ -35,7 +35,7 @@ constexpr int64_t kNanosecondsPerSecond = 1000000000;
 
 int64_t monotonicNow()
 {
-    timespec now {};
+    timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<int64_t>(now.tv_sec) * kNanosecondsPerSecond + now.tv_nsec;
 }
@@ -150,7 +150,7 @@ void NSRunLoop::waitForNextRefresh()
     if (_linksFired)
         deadline = std::max(deadline, _lastLinkFire + kMinimumRefreshGapNs);
 
-    timespec until {};
+    timespec until{};
     until.tv_sec = static_cast<time_t>(deadline / kNanosecondsPerSecond);
     until.tv_nsec = static_cast<long>(deadline % kNanosecondsPerSecond);
     for (;;) {

@@ -131,9 +131,10 @@ void UIApplication::launch()
     const bool untilStopped = _terminateAfterRefreshes == 0;
     NSRunLoop::mainRunLoop()->setPaced(windowed || untilStopped);
     if (!windowed && untilStopped)
-        NSLog("UIApplication: running headless at %d frames a second until stopped; end it with Ctrl-C, SIGTERM "
-              "or SIGHUP",
-              NSRunLoop::kRefreshRate);
+        NSLog(
+            "UIApplication: running headless at %d frames a second until stopped; end it with Ctrl-C, SIGTERM "
+            "or SIGHUP",
+            NSRunLoop::kRefreshRate);
 
     if (!_launchURL.empty())
         openURL(_launchURL);

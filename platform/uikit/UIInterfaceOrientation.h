@@ -16,10 +16,12 @@ enum UIInterfaceOrientationMask : NSUInteger {
     UIInterfaceOrientationMaskPortraitUpsideDown = 1u << UIInterfaceOrientationPortraitUpsideDown,
     UIInterfaceOrientationMaskLandscapeRight = 1u << UIInterfaceOrientationLandscapeRight,
     UIInterfaceOrientationMaskLandscapeLeft = 1u << UIInterfaceOrientationLandscapeLeft,
-    UIInterfaceOrientationMaskLandscape = UIInterfaceOrientationMaskLandscapeLeft | UIInterfaceOrientationMaskLandscapeRight,
+    UIInterfaceOrientationMaskLandscape =
+        UIInterfaceOrientationMaskLandscapeLeft | UIInterfaceOrientationMaskLandscapeRight,
     UIInterfaceOrientationMaskAll = UIInterfaceOrientationMaskPortrait | UIInterfaceOrientationMaskPortraitUpsideDown |
                                     UIInterfaceOrientationMaskLandscape,
-    UIInterfaceOrientationMaskAllButUpsideDown = UIInterfaceOrientationMaskPortrait | UIInterfaceOrientationMaskLandscape,
+    UIInterfaceOrientationMaskAllButUpsideDown =
+        UIInterfaceOrientationMaskPortrait | UIInterfaceOrientationMaskLandscape,
 };
 
 inline bool UIInterfaceOrientationIsLandscape(UIInterfaceOrientation orientation)

@@ -13,7 +13,11 @@ public:
 
     CGRect frame() const { return _frame; }
     CGRect bounds() const { return _bounds; }
-    void setFrame(CGRect frame) { _frame = frame; _bounds.size = frame.size; }
+    void setFrame(CGRect frame)
+    {
+        _frame = frame;
+        _bounds.size = frame.size;
+    }
     void addSubview(UIView* view);
     const std::vector<UIView*>& subviews() const { return _subviews; }
     UIView* superview() const { return _superview; }

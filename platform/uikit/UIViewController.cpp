@@ -62,14 +62,8 @@ bool UIViewController::prefersStatusBarHidden()
     return false;
 }
 
-void UIViewController::didRotateFromInterfaceOrientation(UIInterfaceOrientation)
-{
-}
+void UIViewController::didRotateFromInterfaceOrientation(UIInterfaceOrientation) {}
 
-void UIViewController::didReceiveMemoryWarning()
-{
-}
+void UIViewController::didReceiveMemoryWarning() {}
 
-void UIViewController::viewDidUnload()
-{
-}
+void UIViewController::viewDidUnload() {}

@@ -55,11 +55,8 @@ TEST_F(ClassExtensions, GetMovementNamesJoinsTheNamesWithSingleBlanks)
         std::string joined;
     };
     const std::vector<Case> cases = {
-        {{"idle", "run", "attack"}, "idle run attack"},
-        {{"idle"}, "idle"},
-        {{}, ""},
-        {{"idle", "run fast"}, "idle run fast"},
-        {{"a\"b", "$x"}, "a\"b $x"},
+        {{"idle", "run", "attack"}, "idle run attack"}, {{"idle"}, "idle"},          {{}, ""},
+        {{"idle", "run fast"}, "idle run fast"},        {{"a\"b", "$x"}, "a\"b $x"},
     };
     for (const Case& c : cases) {
         makeAnimation(c.names);
@@ -135,11 +132,16 @@ TEST_F(ClassExtensions, SetStreakStandTakesBooleansAndNilOnly)
         bool after;
     };
     const Case cases[] = {
-        {false, "streak:setStreakStand(true)", true},   {true, "streak:setStreakStand(false)", false},
-        {true, "streak:setStreakStand(nil)", false},    {true, "streak:setStreakStand(1)", true},
-        {false, "streak:setStreakStand(1)", false},     {false, "streak:setStreakStand('true')", false},
-        {false, "streak:setStreakStand({})", false},    {false, "streak:setStreakStand()", false},
-        {true, "streak:setStreakStand()", true},        {false, "streak:setStreakStand(true, true)", false},
+        {false, "streak:setStreakStand(true)", true},
+        {true, "streak:setStreakStand(false)", false},
+        {true, "streak:setStreakStand(nil)", false},
+        {true, "streak:setStreakStand(1)", true},
+        {false, "streak:setStreakStand(1)", false},
+        {false, "streak:setStreakStand('true')", false},
+        {false, "streak:setStreakStand({})", false},
+        {false, "streak:setStreakStand()", false},
+        {true, "streak:setStreakStand()", true},
+        {false, "streak:setStreakStand(true, true)", false},
         {false, "cc.MotionStreak.setStreakStand(streak, true)", true},
     };
     for (const Case& c : cases) {
@@ -156,10 +158,14 @@ TEST_F(ClassExtensions, WrongCountsGiveNoResults)
     setGlobal("movement", "ccs.MovementData", movement);
     setGlobal("bone", "ccs.Bone", Bone::create());
     const char* calls[] = {
-        "animation:getMovementNames(1)",   "animation:isPlaying(true)",
-        "animation:getCurrentFrameIndex(0)", "movement:getDuration(nil)",
-        "bone:getBonePosition(bone)",      "ccs.ArmatureAnimation.isPlaying()",
-        "ccs.ArmatureAnimation.getMovementNames()", "ccs.MovementData.getDuration()",
+        "animation:getMovementNames(1)",
+        "animation:isPlaying(true)",
+        "animation:getCurrentFrameIndex(0)",
+        "movement:getDuration(nil)",
+        "bone:getBonePosition(bone)",
+        "ccs.ArmatureAnimation.isPlaying()",
+        "ccs.ArmatureAnimation.getMovementNames()",
+        "ccs.MovementData.getDuration()",
         "ccs.Bone.getBonePosition()",
     };
     for (const char* call : calls)
@@ -179,8 +185,10 @@ TEST_F(ClassExtensions, AWrongFirstValueGivesNoResultsAndNoCrash)
     lua_setglobal(L, "light");
 
     const char* methods[][2] = {
-        {"ccs.ArmatureAnimation", "getMovementNames"}, {"ccs.ArmatureAnimation", "isPlaying"},
-        {"ccs.ArmatureAnimation", "getCurrentFrameIndex"}, {"ccs.MovementData", "getDuration"},
+        {"ccs.ArmatureAnimation", "getMovementNames"},
+        {"ccs.ArmatureAnimation", "isPlaying"},
+        {"ccs.ArmatureAnimation", "getCurrentFrameIndex"},
+        {"ccs.MovementData", "getDuration"},
         {"ccs.Bone", "getBonePosition"},
     };
     const char* wrongSelves[] = {"nil", "{}", "light", "movement", "bone", "node", "streak", "'animation'", "42"};

@@ -136,8 +136,7 @@ void runWithFewDescriptorsOnASmallStack(const std::function<void()>& fn)
 class AsOrdinaryUser {
 public:
     static constexpr uid_t kUser = 65534;
-    AsOrdinaryUser()
-        : _root(geteuid() == 0)
+    AsOrdinaryUser() : _root(geteuid() == 0)
     {
         if (_root) {
             setfsgid(kUser);
@@ -216,8 +215,8 @@ TEST_F(FileGlobals, DeleteDownloadDirTakesEveryCharacterLiterally)
     const std::string parent = tempDir + "names/";
     // Each name beside decoys that a shell would reach through expansion or quoting.
     const std::vector<std::string> names = {
-        "with blank", "quote\"d", "dollar$HOME", "back`touch pwned`quote", "semi;colon", "star*",
-        "-rf", "new\nline", "single'quote", "$(touch pwned)",
+        "with blank", "quote\"d", "dollar$HOME", "back`touch pwned`quote", "semi;colon",
+        "star*",      "-rf",      "new\nline",   "single'quote",           "$(touch pwned)",
     };
     for (const std::string& name : names) {
         writeFile(parent + name + "/inside.txt", "x");
@@ -327,7 +326,8 @@ TEST_F(FileGlobals, DeleteDownloadDirRemovesWhatItCanGoesOnAndLogsOneLine)
         EXPECT_FALSE(exists(tree + gone)) << gone << ": the removal must go on past what it cannot remove";
     ASSERT_EQ(logged.lines().size(), 1u) << logged.text();
     EXPECT_EQ(logged.lines()[0].rfind("deleteDownloadDir: ", 0), 0u) << logged.lines()[0];
-    EXPECT_NE(logged.lines()[0].find("\"" + tree + "\""), std::string::npos) << "the line must name the path: " << logged.lines()[0];
+    EXPECT_NE(logged.lines()[0].find("\"" + tree + "\""), std::string::npos)
+        << "the line must name the path: " << logged.lines()[0];
 }
 
 TEST_F(FileGlobals, DeleteDownloadDirPathForms)

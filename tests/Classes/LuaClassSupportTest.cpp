@@ -22,10 +22,8 @@ using cocos2d::Node;
 namespace {
 
 // Classes below cc.MotionStreak, so that objects reach methods up to four classes above their own.
-class LongStreak : public MotionStreak {
-};
-class LongerStreak : public LongStreak {
-};
+class LongStreak : public MotionStreak {};
+class LongerStreak : public LongStreak {};
 
 void registerLongStreaks(lua_State* L)
 {
@@ -254,8 +252,9 @@ TEST_F(LuaClassSupport, FieldLookupOnObjectsKeepsToluaSemantics)
         EXPECT_EQ(eval(c.expression), c.expected) << c.expression;
 
     const char* objects[] = {"node", "streak", "longer", "movement", "ownNode", "ownStreak"};
-    const char* keys[] = {"label", "depth", "getPositionX", "setPosition", "speed", "own", "reset", "name",
-                          "duration", "missing", "7", "", "__gc", "setStreakStand", "__index", "common"};
+    const char* keys[] = {"label", "depth",          "getPositionX", "setPosition", "speed", "own",
+                          "reset", "name",           "duration",     "missing",     "7",     "",
+                          "__gc",  "setStreakStand", "__index",      "common"};
     for (const char* object : objects) {
         for (const char* key : keys) {
             EXPECT_EQ(eval(std::string("same(") + object + ", '" + key + "')"), "true")
@@ -272,7 +271,8 @@ TEST_F(LuaClassSupport, FieldLookupOnObjectsKeepsToluaSemantics)
     EXPECT_EQ(run("peered = cc.Node:create()\n"
                   "tolua.setpeer(peered, setmetatable({}, {__index = function(_, k) return 'peer ' .. k end}))"),
               "");
-    EXPECT_EQ(eval("peered.anything, peered.setPosition, same(peered, 'anything')"), "peer anything,peer setPosition,true")
+    EXPECT_EQ(eval("peered.anything, peered.setPosition, same(peered, 'anything')"),
+              "peer anything,peer setPosition,true")
         << "a peer table comes before the class, with its own metatable";
     EXPECT_EQ(run("tolua.setpeer(peered, nil)"), "");
     EXPECT_EQ(eval("peered.anything, type(peered.setPosition)"), "nil,function");
@@ -284,7 +284,8 @@ TEST_F(LuaClassSupport, FieldLookupOnObjectsKeepsToluaSemantics)
     EXPECT_EQ(run("cc.MotionStreak.__index = rawget(cc.Node, '__index')"), "");
     EXPECT_EQ(eval("streak:label(), same(streak, 'label')"), "streak,true");
     EXPECT_EQ(run("setmetatable(test.LongStreak, nil)"), "");
-    EXPECT_EQ(eval("longer.depth, longer.label, type(longer.getPositionX), same(longer, 'depth')"), "nil,nil,function,true")
+    EXPECT_EQ(eval("longer.depth, longer.label, type(longer.getPositionX), same(longer, 'depth')"),
+              "nil,nil,function,true")
         << "a class cut from its bases no longer reaches their methods";
     EXPECT_EQ(run("cc.Node.__metatable = 'locked'"), "");
     EXPECT_EQ(eval("getmetatable(node), node:depth(), streak:depth(), same(node, 'depth'), same(streak, 'depth')"),

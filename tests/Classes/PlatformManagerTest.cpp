@@ -41,7 +41,8 @@ protected:
     static std::vector<std::string> requestNames()
     {
         std::vector<std::string> names;
-        for (const auto& r : ChannelSdk::sharedInstance()->getRecord()) names.push_back(r.target + "." + r.name);
+        for (const auto& r : ChannelSdk::sharedInstance()->getRecord())
+            names.push_back(r.target + "." + r.name);
         return names;
     }
 

@@ -190,7 +190,6 @@ std::string describeStatus(int status)
     return "status " + std::to_string(status);
 }
 
-
 // Lit pixels in each of `bands` horizontal bands, top band first.
 std::vector<int> litPixelsPerBand(const Image& image, int bands)
 {
@@ -214,7 +213,8 @@ TEST(LanternfallE2E, ALoginRoundTripReachesLuaWithTheTokenUnchanged)
         EXPECT_EQ(run->exitCode, 0) << how << "\n" << run->output;
         EXPECT_TRUE(hasLine(*run, "login requested")) << how << "\n" << run->output;
         EXPECT_TRUE(hasLine(*run, "platformvalidateOK: code 1, token as given, 13 bytes"))
-            << how << ": the login did not reach platformvalidateOK with 1 and the token:\n" << run->output;
+            << how << ": the login did not reach platformvalidateOK with 1 and the token:\n"
+            << run->output;
         EXPECT_FALSE(contains(*run, token)) << how << ": the token showed up in the output";
     }
 }
@@ -244,7 +244,8 @@ TEST(LanternfallE2E, APortraitGameGetsAPortraitWindow)
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(hasLine(run, "UIApplication: headless view of 640x1136 pixels")) << run.output;
     EXPECT_TRUE(hasLine(run, "portrait game laid out at 1136x640"))
-        << "the design size must stay the configured (wide side first) size:\n" << run.output;
+        << "the design size must stay the configured (wide side first) size:\n"
+        << run.output;
     Image image;
     ASSERT_TRUE(readPNG(shot, image));
     EXPECT_EQ(image.width, 640);
@@ -259,8 +260,8 @@ void expectSixStreakBands(const std::string& shot, const HostRun& run)
     ASSERT_EQ(image.height, 640);
     const std::vector<int> bands = litPixelsPerBand(image, 6);
     for (int band = 0; band < 6; ++band)
-        EXPECT_GT(bands[band], 2000) << "no streak drawn in band " << band << " (mode " << (5 - band) % 3
-                                     << ", stand " << ((5 - band) >= 3) << ")";
+        EXPECT_GT(bands[band], 2000) << "no streak drawn in band " << band << " (mode " << (5 - band) % 3 << ", stand "
+                                     << ((5 - band) >= 3) << ")";
 }
 
 TEST(LanternfallE2E, TheFrameShowsAStreakForEveryModeWithAndWithoutTheStandFlag)
@@ -297,15 +298,16 @@ TEST(LanternfallE2E, TheWindowBackEndRunsUnderXvfb)
     const HostRun run = runHost({"--frames", "90", "--screenshot", shot, fixture("streaks")}, "xvfb-run -a");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(hasLine(run, "UIApplication: window view of 1136x640 pixels"))
-        << "the run did not go through the window back end:\n" << run.output;
+        << "the run did not go through the window back end:\n"
+        << run.output;
     expectSixStreakBands(shot, run);
 }
 
 TEST(LanternfallE2E, BothInstallationPathsRunAndAnOpenedURLIsLogged)
 {
     for (const char* version : {"5.1", "6.0", "7.1"}) {
-        const HostRun run = runHost({"--headless", "--frames", "5", "--system-version", version,
-                                     "--open-url", "lanternfall://gift?id=3", fixture("portrait")});
+        const HostRun run = runHost({"--headless", "--frames", "5", "--system-version", version, "--open-url",
+                                     "lanternfall://gift?id=3", fixture("portrait")});
         EXPECT_EQ(run.exitCode, 0) << "system " << version << ":\n" << run.output;
         EXPECT_TRUE(hasLine(run, "url:lanternfall://gift?id=3")) << "system " << version << ":\n" << run.output;
         EXPECT_TRUE(hasLine(run, "portrait game laid out at 1136x640")) << "system " << version;
@@ -396,7 +398,8 @@ TEST(LanternfallE2E, HeadlessWithoutAFrameCountRunsAtTheRefreshRateUntilSignalle
     host.signal(SIGTERM);
     EXPECT_EQ(describeStatus(host.finish()), "exit status 0") << host.output();
     EXPECT_EQ(host.occurrences(kRunsUntilStopped), 1u)
-        << "the log must say once that the app runs until stopped, and how to stop it:\n" << host.output();
+        << "the log must say once that the app runs until stopped, and how to stop it:\n"
+        << host.output();
 
     // The first frame after the start has no step. Every later one spans at least
     // a refresh of a 70 Hz screen: a busy machine can only make steps longer.
@@ -424,7 +427,8 @@ TEST(LanternfallE2E, EachTerminationSignalEndsTheRunBetweenFramesAndTheFrameIsSt
         host.signal(signal);
         EXPECT_EQ(describeStatus(host.finish()), "exit status 0") << name << ":\n" << host.output();
         EXPECT_EQ(host.occurrences("UIApplication: " + name + " received; the app terminates"), 1u)
-            << name << ": the terminate path did not run:\n" << host.output();
+            << name << ": the terminate path did not run:\n"
+            << host.output();
         EXPECT_EQ(host.occurrences("lanternfall: frame written to " + shot), 1u) << name << ":\n" << host.output();
         Image image;
         ASSERT_TRUE(readPNG(shot, image)) << name << ": no frame was written";
@@ -447,7 +451,8 @@ TEST(LanternfallE2E, ASecondSignalStopsAHungAppAtOnceWithStatus128PlusTheSignal)
         host.signal(second);
         EXPECT_EQ(describeStatus(host.finish()), "exit status " + std::to_string(128 + second))
             << names << ": the first signal must only be noted, the second must end the process with status 128 + "
-            << second << ":\n" << host.output();
+            << second << ":\n"
+            << host.output();
     }
 }
 
@@ -467,7 +472,11 @@ TEST(LanternfallE2E, AFailedEntryScriptOrFrameGivesStatusOneHoweverTheRunEnds)
         {"entry raises, frame count", "raising", {"--frames", "10"}, false, 1, "the entry script gives up"},
         {"entry raises, signalled", "raising", {}, true, 1, "the entry script gives up"},
         {"entry does not compile, frame count", "unloadable", {"--frames", "10"}, false, 1, "')' expected"},
-        {"frame cannot be written", "pacing", {"--frames", "3", "--screenshot", unwritable}, false, 1,
+        {"frame cannot be written",
+         "pacing",
+         {"--frames", "3", "--screenshot", unwritable},
+         false,
+         1,
          "lanternfall: could not write the frame to "},
         {"good game, frame count", "pacing", {"--frames", "3"}, false, 0, "pacing game started"},
         {"good game, signalled", "pacing", {}, true, 0, "pacing game started"},
@@ -482,11 +491,12 @@ TEST(LanternfallE2E, AFailedEntryScriptOrFrameGivesStatusOneHoweverTheRunEnds)
             ASSERT_TRUE(host.waitFor(kRunsUntilStopped)) << c.name << ":\n" << host.output();
             host.signal(SIGTERM);
         }
-        EXPECT_EQ(describeStatus(host.finish()), "exit status " + std::to_string(c.status))
-            << c.name << ":\n" << host.output();
+        EXPECT_EQ(describeStatus(host.finish()), "exit status " + std::to_string(c.status)) << c.name << ":\n"
+                                                                                            << host.output();
         EXPECT_GT(host.occurrences(c.logged), 0u) << c.name << ": the log does not say why:\n" << host.output();
         EXPECT_EQ(host.occurrences(kRunsUntilStopped), c.signalled ? 1u : 0u)
-            << c.name << ": only a run without a frame count goes on until stopped:\n" << host.output();
+            << c.name << ": only a run without a frame count goes on until stopped:\n"
+            << host.output();
     }
 }
 

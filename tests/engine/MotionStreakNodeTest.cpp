@@ -98,15 +98,29 @@ TEST_F(StreakCreation, CapacityIsSixtyPointsPerSecondPlusTwo)
         unsigned int capacity;
     };
     const Case cases[] = {
-        {0.5f, 32}, {1.0f, 62}, {0.1f, 8}, {0.0f, 2}, {0.016f, 2},
+        {0.5f, 32},
+        {1.0f, 62},
+        {0.1f, 8},
+        {0.0f, 2},
+        {0.016f, 2},
         // Just below zero the count is still 0 or 1 (an empty trail, never drawn).
-        {-0.02f, 1}, {-0.04f, 0},
+        {-0.02f, 1},
+        {-0.04f, 0},
         // No upper bound short of an int: 600.01 s is 36000.6015625 points in single precision.
-        {600.0f, 36002}, {600.01f, 36002}, {1000.0f, 60002}, {1234.567f, 74076}, {3600.0f, 216002},
+        {600.0f, 36002},
+        {600.01f, 36002},
+        {1000.0f, 60002},
+        {1234.567f, 74076},
+        {3600.0f, 216002},
         // A negative count, a product beyond an int, and a fade that is not a number all give
         // an empty trail. 35791396 * 60 rounds to 2^31 in single precision.
-        {-0.05f, 0}, {-1.0f, 0}, {-std::numeric_limits<float>::infinity(), 0}, {-1.0e9f, 0},
-        {35791396.0f, 0}, {1.0e9f, 0}, {std::numeric_limits<float>::infinity(), 0},
+        {-0.05f, 0},
+        {-1.0f, 0},
+        {-std::numeric_limits<float>::infinity(), 0},
+        {-1.0e9f, 0},
+        {35791396.0f, 0},
+        {1.0e9f, 0},
+        {std::numeric_limits<float>::infinity(), 0},
         {std::numeric_limits<float>::quiet_NaN(), 0},
     };
     auto* texture = new Texture2D();

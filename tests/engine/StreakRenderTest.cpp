@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "2d/CCScene.h"
 #include "CCEAGLView.h"
 #include "CCMotionStreak.h"
-#include "2d/CCScene.h"
 #include "base/CCAutoreleasePool.h"
 #include "base/CCDirector.h"
 #include "platform/CCGLView.h"

@@ -18,8 +18,14 @@ public:
 };
 
 // One stored step of the trail rule: widened to double, the step taken, rounded to single.
-inline float minusStep(float x, double k) { return static_cast<float>(static_cast<double>(x) - k); }
-inline float plusStep(float x, double k) { return static_cast<float>(static_cast<double>(x) + k); }
+inline float minusStep(float x, double k)
+{
+    return static_cast<float>(static_cast<double>(x) - k);
+}
+inline float plusStep(float x, double k)
+{
+    return static_cast<float>(static_cast<double>(x) + k);
+}
 
 // The segment unit S for a minimum segment: its square m, or with the stand flag
 // (m + m) / 3 in double, rounded to single.

@@ -179,10 +179,9 @@ TEST_F(StreakRule, AlphaRisesToTheMiddleIndexThenStaysOpaque)
     const Case cases[] = {
         {FADE_SIX, {0, 85, 170, 255, 255}},
         {0.09f, {0, 72, 145, 218, 255, 255}},  // M = 7: index 3 is below the middle, 3.5
-        {1.0f, {0,   8,   16,  24,  32,  41,  49,  57,  65,  74,  82,  90,  98,  106, 115, 123,
-                131, 139, 148, 156, 164, 172, 180, 189, 197, 205, 213, 222, 230, 238, 246, 255,
-                255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
-                255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255}},
+        {1.0f, {0,   8,   16,  24,  32,  41,  49,  57,  65,  74,  82,  90,  98,  106, 115, 123, 131, 139, 148, 156, 164,
+                172, 180, 189, 197, 205, 213, 222, 230, 238, 246, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
+                255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255}},
     };
     for (const Case& c : cases) {
         MotionStreak* s = make(c.fade, 3.0f, 20.0f, ORANGE);
@@ -246,14 +245,22 @@ TEST_F(StreakRule, FastVerticalJumpBendsAFlatTrailBothWays)
         std::vector<float> heights;
     };
     const Case cases[] = {
-        {50.0f, 80.0f, {50.0f, 50.0f, 50.0f, 58.7088051f, 68.8932648f, 79.0777206f, 89.2621765f, 99.4466324f,
-                        109.631088f, 119.815544f, 130.0f, 130.0f}},
-        {50.0f, -80.0f, {50.0f, 50.0f, 50.0f, 41.291214f, 31.1067543f, 20.9222946f, 10.7378359f, 0.553377151f,
-                         -9.63108158f, -19.8155403f, -30.0f, -30.0f}},
-        {-70.0f, 80.0f, {-70.0f, -70.0f, -70.0f, -61.291214f, -51.1067543f, -40.9222946f, -30.7378368f,
-                         -20.5533772f, -10.3689175f, -0.184458748f, 10.0f, 10.0f}},
-        {70.0f, -80.0f, {70.0f, 70.0f, 70.0f, 61.291214f, 51.1067543f, 40.9222946f, 30.7378368f, 20.5533772f,
-                         10.3689175f, 0.184458748f, -10.0f, -10.0f}},
+        {50.0f,
+         80.0f,
+         {50.0f, 50.0f, 50.0f, 58.7088051f, 68.8932648f, 79.0777206f, 89.2621765f, 99.4466324f, 109.631088f,
+          119.815544f, 130.0f, 130.0f}},
+        {50.0f,
+         -80.0f,
+         {50.0f, 50.0f, 50.0f, 41.291214f, 31.1067543f, 20.9222946f, 10.7378359f, 0.553377151f, -9.63108158f,
+          -19.8155403f, -30.0f, -30.0f}},
+        {-70.0f,
+         80.0f,
+         {-70.0f, -70.0f, -70.0f, -61.291214f, -51.1067543f, -40.9222946f, -30.7378368f, -20.5533772f, -10.3689175f,
+          -0.184458748f, 10.0f, 10.0f}},
+        {70.0f,
+         -80.0f,
+         {70.0f, 70.0f, 70.0f, 61.291214f, 51.1067543f, 40.9222946f, 30.7378368f, 20.5533772f, 10.3689175f,
+          0.184458748f, -10.0f, -10.0f}},
     };
     for (const Case& c : cases) {
         MotionStreak* s = make(FADE_TWELVE, 3.0f, 20.0f, ORANGE);
@@ -337,7 +344,8 @@ TEST_F(StreakRule, StripIsRebuiltFromTheTrailEveryCall)
     EXPECT_NEAR(std::fabs(v[10].y - p[5].y), headHalf, 1e-5) << "half width at the head";
     for (unsigned int i = 0; i < 6; ++i) {
         EXPECT_EQ(v[2 * i].x, p[i].x) << "pair " << i << " must straddle its point";
-        EXPECT_NEAR(v[2 * i].y + v[2 * i + 1].y, 2.0f * p[i].y, 1e-4) << "pair " << i << " must be centred on its point";
+        EXPECT_NEAR(v[2 * i].y + v[2 * i + 1].y, 2.0f * p[i].y, 1e-4)
+            << "pair " << i << " must be centred on its point";
     }
 }
 
@@ -364,22 +372,14 @@ TEST_F(StreakRule, MoveThresholdsCompareInDoubleAndStrictly)
         bool bends;  // the points behind the head follow within Ky
     };
     const Case cases[] = {
-        {3.0f, headMove, true, false},
-        {3.0f, std::nextafter(headMove, 0.0f), false, false},
-        {3.0f, bend, true, true},
-        {3.0f, std::nextafter(bend, 0.0f), true, false},
-        {3.0f, -headMove, true, false},
-        {3.0f, -std::nextafter(headMove, 0.0f), false, false},
-        {3.0f, -bend, true, true},
-        {3.0f, -std::nextafter(bend, 0.0f), true, false},
-        {10.0f, 377.0f, false, false},
-        {10.0f, -377.0f, false, false},
-        {10.0f, above377, true, false},
-        {10.0f, -above377, true, false},
-        {10.0f, 754.0f, true, false},
-        {10.0f, -754.0f, true, false},
-        {10.0f, above754, true, true},
-        {10.0f, -above754, true, true},
+        {3.0f, headMove, true, false},  {3.0f, std::nextafter(headMove, 0.0f), false, false},
+        {3.0f, bend, true, true},       {3.0f, std::nextafter(bend, 0.0f), true, false},
+        {3.0f, -headMove, true, false}, {3.0f, -std::nextafter(headMove, 0.0f), false, false},
+        {3.0f, -bend, true, true},      {3.0f, -std::nextafter(bend, 0.0f), true, false},
+        {10.0f, 377.0f, false, false},  {10.0f, -377.0f, false, false},
+        {10.0f, above377, true, false}, {10.0f, -above377, true, false},
+        {10.0f, 754.0f, true, false},   {10.0f, -754.0f, true, false},
+        {10.0f, above754, true, true},  {10.0f, -above754, true, true},
     };
     for (const Case& c : cases) {
         const double unit = segmentUnit(c.minSeg, true);

@@ -8,8 +8,8 @@
 
 #include "CCVertexLineToPolygon.h"
 
-using cocos2d::Vec2;
 using cocos2d::ccVertexLineToPolygon;
+using cocos2d::Vec2;
 
 namespace {
 
@@ -37,9 +37,9 @@ void expectPair(const std::vector<Vec2>& v, size_t i, Vec2 a, Vec2 b, const char
 {
     const bool inOrder = v[2 * i] == a && v[2 * i + 1] == b;
     const bool exchanged = v[2 * i] == b && v[2 * i + 1] == a;
-    EXPECT_TRUE(inOrder || exchanged)
-        << what << ": pair " << i << " is (" << v[2 * i].x << ", " << v[2 * i].y << "), (" << v[2 * i + 1].x
-        << ", " << v[2 * i + 1].y << "); wanted (" << a.x << ", " << a.y << "), (" << b.x << ", " << b.y << ")";
+    EXPECT_TRUE(inOrder || exchanged) << what << ": pair " << i << " is (" << v[2 * i].x << ", " << v[2 * i].y << "), ("
+                                      << v[2 * i + 1].x << ", " << v[2 * i + 1].y << "); wanted (" << a.x << ", " << a.y
+                                      << "), (" << b.x << ", " << b.y << ")";
 }
 
 }  // namespace
@@ -55,8 +55,7 @@ TEST(StripBuilder, StraightRunSettlesEveryPairIntoTheFirstPairsOrder)
     // Pass 1 gives the interior points the opposite side order; pass 2 exchanges both.
     const auto v = build({{0, 0}, {10, 0}, {20, 0}, {30, 0}}, 3.0f, 20.0f);
     expectVertices(v,
-                   {{0, -10}, {0, 10}, {10, -8.25f}, {10, 8.25f}, {20, -6.5f}, {20, 6.5f}, {30, -4.75f},
-                    {30, 4.75f}},
+                   {{0, -10}, {0, 10}, {10, -8.25f}, {10, 8.25f}, {20, -6.5f}, {20, 6.5f}, {30, -4.75f}, {30, 4.75f}},
                    "four-point straight strip");
 }
 
@@ -120,21 +119,26 @@ TEST(StripBuilder, InteriorDirectionFollowsTheAngleRows)
     ASSERT_EQ(std::acos(Vec2(1, 0).dot(back70)), 1.2217305f) << "test premise: an angle equal to the 70 degree limit";
     ASSERT_EQ(std::acos(Vec2(1, 0).dot(back170)), 2.9670596f) << "test premise: an angle equal to the 170 degree limit";
     const Case cases[] = {
-        {"right angle: the bisector, not turned", {{0, 0}, {10, 0}, {10, 10}, {10, 20}},
+        {"right angle: the bisector, not turned",
+         {{0, 0}, {10, 0}, {10, 10}, {10, 20}},
          Vec2(-0.5f, 0.5f).getNormalized()},
-        {"sharp angle: the bisector turned a quarter", {{0, 0}, {10, 0}, {0, 1}, {0, 5}},
+        {"sharp angle: the bisector turned a quarter",
+         {{0, 0}, {10, 0}, {0, 1}, {0, 5}},
          Vec2((sharpA.x + sharpB.x) * 0.5f, (sharpA.y + sharpB.y) * 0.5f).getNormalized().getPerp()},
         {"straight run, dot -1: across the chord", {{0, 0}, {10, 0}, {20, 0}, {30, 0}}, Vec2(-0.0f, 1)},
-        {"straight run, dot below -1 (not a number): across the chord", {{-1, -4}, {0, 0}, {1, 4}, {2, 8}},
+        {"straight run, dot below -1 (not a number): across the chord",
+         {{-1, -4}, {0, 0}, {1, 4}, {2, 8}},
          Vec2(2, 8).getNormalized().getPerp()},
-        {"angle exactly at the 70 degree limit: the bisector, not turned", {{1, 2.74747729f}, {0, 0}, {10, 0}, {20, 0}},
+        {"angle exactly at the 70 degree limit: the bisector, not turned",
+         {{1, 2.74747729f}, {0, 0}, {10, 0}, {20, 0}},
          Vec2((1 + back70.x) * 0.5f, back70.y * 0.5f).getNormalized()},
-        {"angle exactly at the 170 degree limit: across the chord", {{-1, 0.176326841f}, {0, 0}, {10, 0}, {20, 0}},
+        {"angle exactly at the 170 degree limit: across the chord",
+         {{-1, 0.176326841f}, {0, 0}, {10, 0}, {20, 0}},
          Vec2(11, -0.176326841f).getNormalized().getPerp()},
-        {"reversal, dot exactly 1: the way back turned a quarter", {{10, 0}, {0, 0}, {10, 0}, {20, 0}},
-         Vec2(-0.0f, 1)},
+        {"reversal, dot exactly 1: the way back turned a quarter", {{10, 0}, {0, 0}, {10, 0}, {20, 0}}, Vec2(-0.0f, 1)},
         {"reversal, dot above 1 (not a number): chord of zero, pair on the point",
-         {{1, 4}, {0, 0}, {1, 4}, {20, 0}}, Vec2(0, 0)},
+         {{1, 4}, {0, 0}, {1, 4}, {20, 0}},
+         Vec2(0, 0)},
     };
     for (const Case& c : cases) {
         const auto v = build(c.points, 3.0f, 20.0f);

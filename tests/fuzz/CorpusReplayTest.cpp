@@ -29,15 +29,16 @@ struct Target {
 };
 
 const Target kTargets[] = {
-    {"launch_config", lanternfallFuzzLaunchConfig},
-    {"script_loader", lanternfallFuzzScriptLoader},
-    {"file_send_messages", lanternfallFuzzFileSendMessages},
-    {"strip_builder", lanternfallFuzzStripBuilder},
+    {"launch_config", lanternfallFuzzLaunchConfig},          {"script_loader", lanternfallFuzzScriptLoader},
+    {"file_send_messages", lanternfallFuzzFileSendMessages}, {"strip_builder", lanternfallFuzzStripBuilder},
     {"motion_streak", lanternfallFuzzMotionStreak},
 };
 
 // Names the target in test listings instead of printing its bytes.
-void PrintTo(const Target& target, std::ostream* out) { *out << target.corpus; }
+void PrintTo(const Target& target, std::ostream* out)
+{
+    *out << target.corpus;
+}
 
 std::vector<std::filesystem::path> corpusFiles(const std::string& name)
 {

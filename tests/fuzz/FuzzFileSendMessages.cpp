@@ -27,7 +27,8 @@ void roundTrip(const char* target, const uint8_t* data, size_t size)
 
     Reference reference;
     if (reference.ParsePartialFromArray(data, static_cast<int>(size))) {
-        if (!parses) fuzzing::fail(target, "input that protoc's classes read is refused");
+        if (!parses)
+            fuzzing::fail(target, "input that protoc's classes read is refused");
         reference.mutable_unknown_fields()->clear();
         if (reference.SerializePartialAsString() != parsed.SerializePartialAsString())
             fuzzing::fail(target, "the fields kept differ from protoc's classes' known fields");
@@ -40,16 +41,19 @@ void roundTrip(const char* target, const uint8_t* data, size_t size)
     if (inBlocks.SerializePartialAsString() != parsed.SerializePartialAsString() || (parses && !mergesInBlocks))
         fuzzing::fail(target, "reading the input in blocks gives other fields than reading it whole");
 
-    if (!parses) return;  // malformed input is refused; nothing else to hold
+    if (!parses)
+        return;  // malformed input is refused; nothing else to hold
 
     const std::string first = parsed.SerializePartialAsString();
     if (parsed.ByteSizeLong() != first.size())
         fuzzing::fail(target, "ByteSize differs from the number of bytes serialized");
 
     Message again;
-    if (!again.ParsePartialFromString(first)) fuzzing::fail(target, "a serialized message does not parse back");
+    if (!again.ParsePartialFromString(first))
+        fuzzing::fail(target, "a serialized message does not parse back");
     const std::string second = again.SerializePartialAsString();
-    if (first != second) fuzzing::fail(target, "parse, serialize, parse, serialize does not give the same bytes");
+    if (first != second)
+        fuzzing::fail(target, "parse, serialize, parse, serialize does not give the same bytes");
     if (parsed.IsInitialized() != again.IsInitialized())
         fuzzing::fail(target, "the required-field verdict changed across a round trip");
 

@@ -17,10 +17,7 @@ public:
     bool empty() const { return _offset >= _size; }
     size_t remaining() const { return _size - _offset; }
 
-    uint8_t byte()
-    {
-        return empty() ? 0 : _data[_offset++];
-    }
+    uint8_t byte() { return empty() ? 0 : _data[_offset++]; }
 
     uint32_t u32()
     {
@@ -44,17 +41,27 @@ public:
     {
         const uint8_t kind = byte();
         switch (kind % 8) {
-        case 0:
-            return rawFloat();
-        case 1: {
-            static const float kSpecial[] = {0.0f, -0.0f, 1.0f, 2.0f, -1.0f, 1e30f, -1e30f, 3.4e38f, 1e-40f,
-                                             __builtin_inff(), -__builtin_inff(), __builtin_nanf("")};
-            return kSpecial[byte() % (sizeof kSpecial / sizeof kSpecial[0])];
-        }
-        default: {
-            const int32_t raw = static_cast<int32_t>(u32());
-            return static_cast<float>(raw) / 2147483648.0f * limit;
-        }
+            case 0:
+                return rawFloat();
+            case 1: {
+                static const float kSpecial[] = {0.0f,
+                                                 -0.0f,
+                                                 1.0f,
+                                                 2.0f,
+                                                 -1.0f,
+                                                 1e30f,
+                                                 -1e30f,
+                                                 3.4e38f,
+                                                 1e-40f,
+                                                 __builtin_inff(),
+                                                 -__builtin_inff(),
+                                                 __builtin_nanf("")};
+                return kSpecial[byte() % (sizeof kSpecial / sizeof kSpecial[0])];
+            }
+            default: {
+                const int32_t raw = static_cast<int32_t>(u32());
+                return static_cast<float>(raw) / 2147483648.0f * limit;
+            }
         }
     }
 

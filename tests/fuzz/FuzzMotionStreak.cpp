@@ -62,59 +62,59 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     while (!input.empty() && work < kWorkBudget) {
         const uint8_t op = input.byte();
         switch (op % 10) {
-        case 0:
-        case 1:
-            streak->setPosition(cocos2d::Vec2(input.mixedFloat(1500.0f), input.mixedFloat(1500.0f)));
-            break;
-        case 2:
-            streak->setPosition(input.mixedFloat(1500.0f), input.mixedFloat(1500.0f));
-            break;
-        case 3: {
-            // Exactly 1 or 2 picks a bend mode; anything else moves the head.
-            const uint8_t pick = input.byte() % 3;
-            streak->setPositionX(pick == 0 ? 1.0f : pick == 1 ? 2.0f : input.mixedFloat(1500.0f));
-            break;
-        }
-        case 4:
-            streak->setPositionY(input.mixedFloat(1500.0f));
-            break;
-        case 5:
-            streak->setStreakStand((input.byte() & 1) != 0);
-            break;
-        case 6:
-            if (input.byte() % 4 == 0)
-                streak->reset();
-            else
-                streak->tintWithColor(cocos2d::Color3B(input.byte(), input.byte(), input.byte()));
-            break;
-        case 7:
-            streak->setStartingPositionInitialized((input.byte() & 1) != 0);
-            break;
-        default: {
-            // A run of frames: the trail grows, fills and bends.
-            const unsigned int frames = 1 + input.byte() % 64;
-            for (unsigned int f = 0; f < frames && work < kWorkBudget; ++f) {
-                const bool started = streak->isStartingPositionInitialized();
-                streak->setFastMode(true);
-                streak->update(input.mixedFloat(1.0f));
-                if (started && streak->isFastMode())
-                    fuzzing::fail(kTarget, "an update past the start test left fast mode on");
-                if (!started && !streak->isFastMode())
-                    fuzzing::fail(kTarget, "an update before any head position changed the node");
-                checkTrail(streak);
-                const unsigned int count = streak->getNuPoints();
-                if (started && count > 0) {
-                    // Copied bit for bit, so a head that is not a number compares too.
-                    const cocos2d::Vec2& head = streak->getPosition();
-                    if (std::memcmp(&streak->getPoints()[count - 1], &head, sizeof head) != 0)
-                        fuzzing::fail(kTarget, "after an update the newest point is not the head");
-                    if (streak->getPreviousNuPoints() != count)
-                        fuzzing::fail(kTarget, "texture coordinates were not rebuilt for a new point count");
-                }
-                work += perUpdate;
+            case 0:
+            case 1:
+                streak->setPosition(cocos2d::Vec2(input.mixedFloat(1500.0f), input.mixedFloat(1500.0f)));
+                break;
+            case 2:
+                streak->setPosition(input.mixedFloat(1500.0f), input.mixedFloat(1500.0f));
+                break;
+            case 3: {
+                // Exactly 1 or 2 picks a bend mode; anything else moves the head.
+                const uint8_t pick = input.byte() % 3;
+                streak->setPositionX(pick == 0 ? 1.0f : pick == 1 ? 2.0f : input.mixedFloat(1500.0f));
+                break;
             }
-            break;
-        }
+            case 4:
+                streak->setPositionY(input.mixedFloat(1500.0f));
+                break;
+            case 5:
+                streak->setStreakStand((input.byte() & 1) != 0);
+                break;
+            case 6:
+                if (input.byte() % 4 == 0)
+                    streak->reset();
+                else
+                    streak->tintWithColor(cocos2d::Color3B(input.byte(), input.byte(), input.byte()));
+                break;
+            case 7:
+                streak->setStartingPositionInitialized((input.byte() & 1) != 0);
+                break;
+            default: {
+                // A run of frames: the trail grows, fills and bends.
+                const unsigned int frames = 1 + input.byte() % 64;
+                for (unsigned int f = 0; f < frames && work < kWorkBudget; ++f) {
+                    const bool started = streak->isStartingPositionInitialized();
+                    streak->setFastMode(true);
+                    streak->update(input.mixedFloat(1.0f));
+                    if (started && streak->isFastMode())
+                        fuzzing::fail(kTarget, "an update past the start test left fast mode on");
+                    if (!started && !streak->isFastMode())
+                        fuzzing::fail(kTarget, "an update before any head position changed the node");
+                    checkTrail(streak);
+                    const unsigned int count = streak->getNuPoints();
+                    if (started && count > 0) {
+                        // Copied bit for bit, so a head that is not a number compares too.
+                        const cocos2d::Vec2& head = streak->getPosition();
+                        if (std::memcmp(&streak->getPoints()[count - 1], &head, sizeof head) != 0)
+                            fuzzing::fail(kTarget, "after an update the newest point is not the head");
+                        if (streak->getPreviousNuPoints() != count)
+                            fuzzing::fail(kTarget, "texture coordinates were not rebuilt for a new point count");
+                    }
+                    work += perUpdate;
+                }
+                break;
+            }
         }
     }
     checkTrail(streak);

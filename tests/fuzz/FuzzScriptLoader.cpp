@@ -82,15 +82,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string body = input.rest();
     std::string file;
     switch (choice % 3) {
-    case 0:
-        file = body;
-        break;
-    case 1:
-        file = std::string(kSign) + body;
-        break;
-    default:
-        file = enciphered(body);
-        break;
+        case 0:
+            file = body;
+            break;
+        case 1:
+            file = std::string(kSign) + body;
+            break;
+        default:
+            file = enciphered(body);
+            break;
     }
     if (reachesBytecodeReader(file))
         return 0;

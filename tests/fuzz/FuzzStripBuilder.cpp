@@ -4,9 +4,9 @@
 // them is caught. Pairs before the offset must come out bit for bit as they
 // went in, fewer than two points in all must write nothing, and when every value
 // is finite each pair built must lie symmetrically about its point.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -72,8 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (unsigned int i = offset; i < total; ++i) {
         const cocos2d::Vec2& a = vertices[2 * i];
         const cocos2d::Vec2& b = vertices[2 * i + 1];
-        const double slack = 1e-3 * (1.0 + std::fabs(points[i].x) + std::fabs(points[i].y) +
-                                     std::fabs(stroke) + std::fabs(endHalfWidth));
+        const double slack = 1e-3 * (1.0 + std::fabs(points[i].x) + std::fabs(points[i].y) + std::fabs(stroke) +
+                                     std::fabs(endHalfWidth));
         const double mx = (static_cast<double>(a.x) + b.x) * 0.5 - points[i].x;
         const double my = (static_cast<double>(a.y) + b.y) * 0.5 - points[i].y;
         if (!(std::fabs(mx) <= slack && std::fabs(my) <= slack))

@@ -108,8 +108,7 @@ TEST_P(AppControllerInstallTest, LaunchBuildsTheWindowViewAndControllerAndRunsTh
 }
 
 INSTANTIATE_TEST_SUITE_P(SystemVersions, AppControllerInstallTest,
-                         testing::Values(InstallCase{"5.1", false}, InstallCase{"6.0", true},
-                                         InstallCase{"7.1", true}),
+                         testing::Values(InstallCase{"5.1", false}, InstallCase{"6.0", true}, InstallCase{"7.1", true}),
                          [](const testing::TestParamInfo<InstallCase>& info) {
                              std::string name = std::string("System") + info.param.systemVersion;
                              name.erase(name.find('.'), 1);

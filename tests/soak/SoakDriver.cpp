@@ -27,6 +27,7 @@ extern "C" {
 #include "ArgumentParsing.h"
 #include "CCEAGLView.h"
 #include "CCLuaEngine.h"
+#include "ChannelSdk.h"
 #include "NSRunLoop.h"
 #include "UIApplication.h"
 #include "UIScreen.h"
@@ -35,7 +36,6 @@ extern "C" {
 #include "base/CCDirector.h"
 #include "base/CCRef.h"
 #include "platform/CCFileUtils.h"
-#include "ChannelSdk.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define SOAK_UNDER_ASAN 1
@@ -53,10 +53,10 @@ constexpr uint64_t kCycle = 250;
 
 // Tolerances for growth after the warm-up. A leak of one streak (about 2 KiB
 // with its arrays) or one Lua table per frame breaks each of them many times over.
-constexpr long kRefTolerance = 16;                  // engine objects
-constexpr double kLuaToleranceKiB = 64.0;           // or 5 %, whichever is larger
+constexpr long kRefTolerance = 16;         // engine objects
+constexpr double kLuaToleranceKiB = 64.0;  // or 5 %, whichever is larger
 constexpr double kLuaToleranceShare = 0.05;
-constexpr long kMemoryToleranceKiB = 8 * 1024;      // heap in use, VmRSS and VmHWM
+constexpr long kMemoryToleranceKiB = 8 * 1024;  // heap in use, VmRSS and VmHWM
 
 struct Options {
     uint64_t frames = 100000;
@@ -70,7 +70,7 @@ struct Sample {
     unsigned int directorFrames = 0;
     long liveRefs = 0;
     double luaKiB = 0.0;
-    long heapKiB = 0;     // malloc's bytes in use
+    long heapKiB = 0;  // malloc's bytes in use
     long rssKiB = 0;
     long hwmKiB = 0;
     size_t sdkRecord = 0;  // requests the development SDK keeps (it drops the older half at its limit)
@@ -143,60 +143,60 @@ void stormStep(UIApplication* app, uint64_t refresh)
 {
     const uint64_t phase = refresh % kCycle;
     switch (phase) {
-    case 10:
-        app->windowFocusChanged(false);
-        break;
-    case 14:
-        app->windowFocusChanged(true);
-        break;
-    case 40:
-        app->windowIconifyChanged(true);
-        break;
-    case 47:
-        app->windowIconifyChanged(false);
-        break;
-    case 70:
-        app->receiveMemoryWarning();
-        break;
-    case 100:
-        // Across the aspect: the landscape game's controller refuses portrait.
-        app->windowResized(640, 960);
-        break;
-    case 104:
-        app->windowResized(960, 640);
-        break;
-    case 120:
-        // A turn between the two landscape orientations, as the system delivers it.
-        if (UIWindow* window = app->keyWindow()) {
-            UIViewController* controller = window->rotatingViewController();
-            const UIInterfaceOrientation to = (refresh / kCycle) % 2 ? UIInterfaceOrientationLandscapeLeft
-                                                                      : UIInterfaceOrientationLandscapeRight;
-            const UIInterfaceOrientation from = to == UIInterfaceOrientationLandscapeLeft
-                                                    ? UIInterfaceOrientationLandscapeRight
-                                                    : UIInterfaceOrientationLandscapeLeft;
-            if (UIApplication::controllerAllowsOrientation(controller, to)) {
-                controller->setInterfaceOrientation(to);
-                controller->didRotateFromInterfaceOrientation(from);
+        case 10:
+            app->windowFocusChanged(false);
+            break;
+        case 14:
+            app->windowFocusChanged(true);
+            break;
+        case 40:
+            app->windowIconifyChanged(true);
+            break;
+        case 47:
+            app->windowIconifyChanged(false);
+            break;
+        case 70:
+            app->receiveMemoryWarning();
+            break;
+        case 100:
+            // Across the aspect: the landscape game's controller refuses portrait.
+            app->windowResized(640, 960);
+            break;
+        case 104:
+            app->windowResized(960, 640);
+            break;
+        case 120:
+            // A turn between the two landscape orientations, as the system delivers it.
+            if (UIWindow* window = app->keyWindow()) {
+                UIViewController* controller = window->rotatingViewController();
+                const UIInterfaceOrientation to =
+                    (refresh / kCycle) % 2 ? UIInterfaceOrientationLandscapeLeft : UIInterfaceOrientationLandscapeRight;
+                const UIInterfaceOrientation from = to == UIInterfaceOrientationLandscapeLeft
+                                                        ? UIInterfaceOrientationLandscapeRight
+                                                        : UIInterfaceOrientationLandscapeLeft;
+                if (UIApplication::controllerAllowsOrientation(controller, to)) {
+                    controller->setInterfaceOrientation(to);
+                    controller->didRotateFromInterfaceOrientation(from);
+                }
             }
-        }
-        break;
-    case 150:
-        ChannelSdk::sharedInstance()->simulateLogoff();
-        break;
-    case 160:
-        ChannelSdk::sharedInstance()->simulateWebViewClosed(1);
-        ChannelSdk::sharedInstance()->simulatePageViewClosed(2);
-        break;
-    case 180:
-        app->openURL("lanternfall://soak/round/" + std::to_string(refresh / kCycle));
-        break;
-    case 200:
-        // Focus lost while in the background and found again out of order: ignored.
-        app->windowFocusChanged(true);
-        app->windowIconifyChanged(false);
-        break;
-    default:
-        break;
+            break;
+        case 150:
+            ChannelSdk::sharedInstance()->simulateLogoff();
+            break;
+        case 160:
+            ChannelSdk::sharedInstance()->simulateWebViewClosed(1);
+            ChannelSdk::sharedInstance()->simulatePageViewClosed(2);
+            break;
+        case 180:
+            app->openURL("lanternfall://soak/round/" + std::to_string(refresh / kCycle));
+            break;
+        case 200:
+            // Focus lost while in the background and found again out of order: ignored.
+            app->windowFocusChanged(true);
+            app->windowIconifyChanged(false);
+            break;
+        default:
+            break;
     }
 }
 
@@ -257,8 +257,7 @@ bool parseArguments(int argc, char* argv[], Options& o)
     if (optind < argc)
         o.fixture = argv[optind++];
     if (optind < argc) {
-        std::fprintf(stderr, "soak_driver: one fixture folder only (got %s and %s)\n", o.fixture.c_str(),
-                     argv[optind]);
+        std::fprintf(stderr, "soak_driver: one fixture folder only (got %s and %s)\n", o.fixture.c_str(), argv[optind]);
         return false;
     }
     if (o.fixture.empty()) {
@@ -271,10 +270,10 @@ bool parseArguments(int argc, char* argv[], Options& o)
 
 void printSample(const char* label, const Sample& s)
 {
-    std::printf("soak: %-8s refresh %7" PRIu64 "  director frames %7u  live objects %5ld  Lua %7.1f KiB  "
+    std::printf("soak: %-8s refresh %7" PRIu64
+                "  director frames %7u  live objects %5ld  Lua %7.1f KiB  "
                 "heap %7ld KiB  VmRSS %7ld KiB  VmHWM %7ld KiB  SDK record %4zu\n",
-                label, s.refresh, s.directorFrames, s.liveRefs, s.luaKiB, s.heapKiB, s.rssKiB, s.hwmKiB,
-                s.sdkRecord);
+                label, s.refresh, s.directorFrames, s.liveRefs, s.luaKiB, s.heapKiB, s.rssKiB, s.hwmKiB, s.sdkRecord);
 }
 
 // Each check prints what grew; returns the number of broken rules.
@@ -317,8 +316,8 @@ int judge(lua_State* L)
             fail("the Lua heap grew from " + std::to_string(warm.luaKiB) + " KiB to " + std::to_string(s.luaKiB) +
                  " KiB" + at);
         if (memoryChecked && s.heapKiB > warm.heapKiB + kMemoryToleranceKiB)
-            fail("the heap in use grew from " + std::to_string(warm.heapKiB) + " KiB to " +
-                 std::to_string(s.heapKiB) + " KiB" + at);
+            fail("the heap in use grew from " + std::to_string(warm.heapKiB) + " KiB to " + std::to_string(s.heapKiB) +
+                 " KiB" + at);
         if (memoryChecked && s.rssKiB > warm.rssKiB + kMemoryToleranceKiB)
             fail("VmRSS grew from " + std::to_string(warm.rssKiB) + " KiB to " + std::to_string(s.rssKiB) + " KiB" +
                  at);
@@ -327,8 +326,8 @@ int judge(lua_State* L)
                  at);
     }
     if (g_soak.stackFaults != 0)
-        fail("the Lua stack was left holding values after " + std::to_string(g_soak.stackFaults) +
-             " frames (at most " + std::to_string(g_soak.worstStackTop) + ")");
+        fail("the Lua stack was left holding values after " + std::to_string(g_soak.stackFaults) + " frames (at most " +
+             std::to_string(g_soak.worstStackTop) + ")");
 
     // The storm must have reached the game, or the run proves nothing.
     const double frames = luaCounter(L, "frames");
@@ -337,9 +336,10 @@ int judge(lua_State* L)
     const double logins = luaCounter(L, "logins");
     const double logouts = luaCounter(L, "logouts");
     const double failedLogins = luaCounter(L, "failedLogins");
-    std::printf("soak: the game saw %.0f frames, made %.0f streaks and removed %.0f; %.0f logins (%.0f refused by "
-                "the script), %.0f log-offs\n",
-                frames, made, removed, logins, failedLogins, logouts);
+    std::printf(
+        "soak: the game saw %.0f frames, made %.0f streaks and removed %.0f; %.0f logins (%.0f refused by "
+        "the script), %.0f log-offs\n",
+        frames, made, removed, logins, failedLogins, logouts);
     const double expectedFrames = static_cast<double>(g_soak.options.frames) * 0.5;
     if (frames < expectedFrames)
         fail("the game ran only " + std::to_string(frames) + " frames");

@@ -13,24 +13,38 @@ void RecordingDelegate::onLoginTokenCString(const char* token)
     events.push_back(std::string("cstring:") + (token ? token : "nil"));
 }
 
-void RecordingDelegate::onLogoff() { events.push_back("logoff"); }
+void RecordingDelegate::onLogoff()
+{
+    events.push_back("logoff");
+}
 
-void RecordingDelegate::onWebViewClosed(int tag) { events.push_back("web:" + std::to_string(tag)); }
+void RecordingDelegate::onWebViewClosed(int tag)
+{
+    events.push_back("web:" + std::to_string(tag));
+}
 
-void RecordingDelegate::onPageViewClosed(int tag) { events.push_back("page:" + std::to_string(tag)); }
+void RecordingDelegate::onPageViewClosed(int tag)
+{
+    events.push_back("page:" + std::to_string(tag));
+}
 
-void RecordingDelegate::onUpdateCheckPassed() { events.push_back("update"); }
+void RecordingDelegate::onUpdateCheckPassed()
+{
+    events.push_back("update");
+}
 
 int RecordingDelegate::count(const std::string& prefix) const
 {
     int n = 0;
-    for (const auto& e : events) n += e.compare(0, prefix.size(), prefix) == 0;
+    for (const auto& e : events)
+        n += e.compare(0, prefix.size(), prefix) == 0;
     return n;
 }
 
 void runRefreshes(uint64_t count)
 {
-    for (uint64_t i = 0; i < count; ++i) NSRunLoop::mainRunLoop()->runOnce();
+    for (uint64_t i = 0; i < count; ++i)
+        NSRunLoop::mainRunLoop()->runOnce();
 }
 
 void settleChannelSdk()

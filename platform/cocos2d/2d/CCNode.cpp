@@ -437,9 +437,7 @@ void Node::setCascadeOpacityEnabled(bool cascadeOpacityEnabled)
     }
 }
 
-void Node::setOpacityModifyRGB(bool)
-{
-}
+void Node::setOpacityModifyRGB(bool) {}
 
 bool Node::isOpacityModifyRGB() const
 {
@@ -495,9 +493,7 @@ void Node::unscheduleUpdate()
     _updateScheduled = false;
 }
 
-void Node::update(float)
-{
-}
+void Node::update(float) {}
 
 const Mat4& Node::getNodeToParentTransform() const
 {
@@ -555,9 +551,7 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
         child->release();
 }
 
-void Node::draw(Renderer*, const Mat4&, uint32_t)
-{
-}
+void Node::draw(Renderer*, const Mat4&, uint32_t) {}
 
 GLProgram* Node::getGLProgram() const
 {

@@ -161,7 +161,7 @@ protected:
 
     bool _running = false;
     bool _updateScheduled = false;
-    Scheduler* _scheduler = nullptr;  // retained
+    Scheduler* _scheduler = nullptr;            // retained
     GLProgramState* _glProgramState = nullptr;  // retained
 };
 

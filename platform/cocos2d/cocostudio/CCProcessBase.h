@@ -45,9 +45,9 @@ protected:
     bool _isPause = true;
     bool _isPlaying = false;
     bool _loop = false;
-    float _currentFrame = 0.0f;   // progress in frames
-    float _currentPercent = 0.0f; // progress as a fraction of the movement
-    int _rawDuration = 0;         // frames in the current movement
+    float _currentFrame = 0.0f;    // progress in frames
+    float _currentPercent = 0.0f;  // progress as a fraction of the movement
+    int _rawDuration = 0;          // frames in the current movement
     int _curFrameIndex = 0;
 };
 

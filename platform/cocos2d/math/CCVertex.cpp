@@ -7,8 +7,7 @@
 
 NS_CC_BEGIN
 
-bool ccVertexLineIntersect(float Ax, float Ay, float Bx, float By,
-                           float Cx, float Cy, float Dx, float Dy, float* T)
+bool ccVertexLineIntersect(float Ax, float Ay, float Bx, float By, float Cx, float Cy, float Dx, float Dy, float* T)
 {
     // A line needs two distinct points.
     if ((Ax == Bx && Ay == By) || (Cx == Dx && Cy == Dy))

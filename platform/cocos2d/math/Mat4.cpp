@@ -21,8 +21,8 @@ Mat4::Mat4(const float* columnMajor16)
     std::memcpy(m, columnMajor16, sizeof(m));
 }
 
-void Mat4::createOrthographicOffCenter(float left, float right, float bottom, float top,
-                                       float zNear, float zFar, Mat4* dst)
+void Mat4::createOrthographicOffCenter(float left, float right, float bottom, float top, float zNear, float zFar,
+                                       Mat4* dst)
 {
     std::memset(dst->m, 0, sizeof(dst->m));
     dst->m[0] = 2.0f / (right - left);

@@ -12,8 +12,8 @@ public:
     Mat4();  // identity
     Mat4(const float* columnMajor16);
 
-    static void createOrthographicOffCenter(float left, float right, float bottom, float top,
-                                            float zNear, float zFar, Mat4* dst);
+    static void createOrthographicOffCenter(float left, float right, float bottom, float top, float zNear, float zFar,
+                                            Mat4* dst);
     static void createTranslation(float x, float y, float z, Mat4* dst);
     static void createScale(float x, float y, float z, Mat4* dst);
     static void createRotationZ(float radians, Mat4* dst);

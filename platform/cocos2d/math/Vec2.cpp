@@ -10,7 +10,7 @@ NS_CC_BEGIN
 namespace {
 // Below this length a vector counts as zero and is left as it is.
 constexpr float kNormalizeTolerance = 2e-37f;
-}
+}  // namespace
 
 const Vec2 Vec2::ZERO(0.0f, 0.0f);
 const Vec2 Vec2::ANCHOR_MIDDLE(0.5f, 0.5f);

@@ -21,15 +21,30 @@ public:
     // Unchanged when the squared length is exactly 1 or the length is below 2e-37;
     // otherwise both components times 1/length (one reciprocal, single precision).
     void normalize();
-    Vec2 getNormalized() const { Vec2 v(*this); v.normalize(); return v; }
+    Vec2 getNormalized() const
+    {
+        Vec2 v(*this);
+        v.normalize();
+        return v;
+    }
     Vec2 getPerp() const { return Vec2(-y, x); }
 
     Vec2 operator+(const Vec2& v) const { return Vec2(x + v.x, y + v.y); }
     Vec2 operator-(const Vec2& v) const { return Vec2(x - v.x, y - v.y); }
     Vec2 operator-() const { return Vec2(-x, -y); }
     Vec2 operator*(float s) const { return Vec2(x * s, y * s); }
-    Vec2& operator+=(const Vec2& v) { x += v.x; y += v.y; return *this; }
-    Vec2& operator-=(const Vec2& v) { x -= v.x; y -= v.y; return *this; }
+    Vec2& operator+=(const Vec2& v)
+    {
+        x += v.x;
+        y += v.y;
+        return *this;
+    }
+    Vec2& operator-=(const Vec2& v)
+    {
+        x -= v.x;
+        y -= v.y;
+        return *this;
+    }
     bool operator==(const Vec2& v) const { return x == v.x && y == v.y; }
     bool operator!=(const Vec2& v) const { return !(*this == v); }
 

@@ -53,8 +53,6 @@ ApplicationProtocol::Platform Application::getTargetPlatform()
     return Platform::OS_IPHONE;
 }
 
-void Application::applicationScreenSizeChanged(int, int)
-{
-}
+void Application::applicationScreenSizeChanged(int, int) {}
 
 NS_CC_END

@@ -199,9 +199,15 @@ FileUtils* FileUtils::getInstance()
     return s_sharedFileUtils;
 }
 
-void FileUtils::destroyInstance() { CC_SAFE_DELETE(s_sharedFileUtils); }
+void FileUtils::destroyInstance()
+{
+    CC_SAFE_DELETE(s_sharedFileUtils);
+}
 
-FileUtils::FileUtils() { setDefaultResourceRootPath(currentDirectory()); }
+FileUtils::FileUtils()
+{
+    setDefaultResourceRootPath(currentDirectory());
+}
 
 void FileUtils::setDefaultResourceRootPath(const std::string& path)
 {
@@ -216,7 +222,10 @@ void FileUtils::setDefaultResourceRootPath(const std::string& path)
     _fullPathCache.clear();
 }
 
-bool FileUtils::isAbsolutePath(const std::string& path) const { return !path.empty() && path[0] == '/'; }
+bool FileUtils::isAbsolutePath(const std::string& path) const
+{
+    return !path.empty() && path[0] == '/';
+}
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& searchPaths)
 {
@@ -322,8 +331,14 @@ std::string FileUtils::getWritablePath() const
     return path;
 }
 
-void FileUtils::setWritablePath(const std::string& path) { _writablePath = withTrailingSlash(path); }
+void FileUtils::setWritablePath(const std::string& path)
+{
+    _writablePath = withTrailingSlash(path);
+}
 
-void FileUtils::purgeCachedEntries() { _fullPathCache.clear(); }
+void FileUtils::purgeCachedEntries()
+{
+    _fullPathCache.clear();
+}
 
 NS_CC_END

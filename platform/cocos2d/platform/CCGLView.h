@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "base/CCRef.h"
 #include "CCEAGLView.h"
+#include "base/CCRef.h"
 #include "math/CCGeometry.h"
 
 enum class ResolutionPolicy {

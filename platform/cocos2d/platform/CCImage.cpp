@@ -38,9 +38,7 @@ void readFromMemory(png_structp png, png_bytep out, png_size_t length)
     source->offset += length;
 }
 
-void pngWarning(png_structp, png_const_charp)
-{
-}
+void pngWarning(png_structp, png_const_charp) {}
 
 void pngError(png_structp png, png_const_charp message)
 {
@@ -149,8 +147,7 @@ bool encodePng(WriteSink* sink, const unsigned char* data, int width, int height
     }
     png_set_write_fn(png, sink, writeToSink, flushSink);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (int y = 0; y < height; ++y)
         png_write_row(png, const_cast<png_bytep>(data + static_cast<size_t>(y) * width * 4));

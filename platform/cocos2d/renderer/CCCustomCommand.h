@@ -11,7 +11,11 @@ class CustomCommand : public RenderCommand {
 public:
     CustomCommand() { _type = Type::CUSTOM_COMMAND; }
     void init(float globalZOrder) { _globalOrder = globalZOrder; }
-    void execute() { if (func) func(); }
+    void execute()
+    {
+        if (func)
+            func();
+    }
 
     std::function<void()> func;
 };

@@ -17,12 +17,12 @@ Texture2D::PixelFormat s_defaultAlphaPixelFormat = Texture2D::PixelFormat::DEFAU
 Texture2D::PixelFormat resolveFormat(Texture2D::PixelFormat format)
 {
     switch (format) {
-    case Texture2D::PixelFormat::RGBA8888:
-    case Texture2D::PixelFormat::RGBA4444:
-    case Texture2D::PixelFormat::RGB565:
-        return format;
-    default:
-        return Texture2D::PixelFormat::RGBA8888;
+        case Texture2D::PixelFormat::RGBA8888:
+        case Texture2D::PixelFormat::RGBA4444:
+        case Texture2D::PixelFormat::RGB565:
+            return format;
+        default:
+            return Texture2D::PixelFormat::RGBA8888;
     }
 }
 
@@ -101,24 +101,24 @@ bool Texture2D::initWithRGBA8888(const unsigned char* data, int pixelsWide, int 
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
     switch (uploadFormat) {
-    case PixelFormat::RGBA4444: {
-        const std::vector<GLushort> converted = toRGBA4444(data, pixelCount);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 2);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, pixelsWide, pixelsHigh, 0, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4,
-                     converted.data());
-        break;
-    }
-    case PixelFormat::RGB565: {
-        const std::vector<GLushort> converted = toRGB565(data, pixelCount);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 2);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, pixelsWide, pixelsHigh, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5,
-                     converted.data());
-        break;
-    }
-    default:
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, pixelsWide, pixelsHigh, 0, GL_RGBA, GL_UNSIGNED_BYTE, data);
-        break;
+        case PixelFormat::RGBA4444: {
+            const std::vector<GLushort> converted = toRGBA4444(data, pixelCount);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 2);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, pixelsWide, pixelsHigh, 0, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4,
+                         converted.data());
+            break;
+        }
+        case PixelFormat::RGB565: {
+            const std::vector<GLushort> converted = toRGB565(data, pixelCount);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 2);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, pixelsWide, pixelsHigh, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5,
+                         converted.data());
+            break;
+        }
+        default:
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, pixelsWide, pixelsHigh, 0, GL_RGBA, GL_UNSIGNED_BYTE, data);
+            break;
     }
     if (glGetError() != GL_NO_ERROR) {
         log("cocos2d: Texture2D: upload of a %dx%d texture failed", pixelsWide, pixelsHigh);

@@ -19,10 +19,10 @@ int luaopen_mime_core(lua_State* L);
 #include "Cocos2dxLuaLoader.h"
 #include "LuaScriptHandlers.h"
 #include "LuaSocketScripts.h"
+#include "base/CCConsole.h"
 #include "lua_cocos2dx_bindings.h"
 #include "tolua++.h"
 #include "xxtea.h"
-#include "base/CCConsole.h"
 
 NS_CC_BEGIN
 
@@ -227,10 +227,9 @@ int LuaStack::luaLoadBuffer(lua_State* L, const char* chunk, size_t chunkSize, c
     if (_xxteaEnabled && chunkSize >= _xxteaSign.size() &&
         std::memcmp(chunk, _xxteaSign.data(), _xxteaSign.size()) == 0) {
         std::vector<unsigned char> plain;
-        const bool ok = xxtea::decrypt(reinterpret_cast<const unsigned char*>(chunk) + _xxteaSign.size(),
-                                       chunkSize - _xxteaSign.size(),
-                                       reinterpret_cast<const unsigned char*>(_xxteaKey.data()), _xxteaKey.size(),
-                                       &plain);
+        const bool ok = xxtea::decrypt(
+            reinterpret_cast<const unsigned char*>(chunk) + _xxteaSign.size(), chunkSize - _xxteaSign.size(),
+            reinterpret_cast<const unsigned char*>(_xxteaKey.data()), _xxteaKey.size(), &plain);
         if (!ok) {
             lua_pushfstring(L, "%s: enciphered data is truncated, damaged or made with another key",
                             chunkName[0] == '@' ? chunkName + 1 : chunkName);

@@ -1,7 +1,7 @@
 #include "LuaBasicConversions.h"
 
-#include <cmath>
 #include <climits>
+#include <cmath>
 
 std::unordered_map<std::string, std::string> g_luaType;
 std::unordered_map<std::string, std::string> g_typeCast;

@@ -413,8 +413,7 @@ int luaval_argument_error(lua_State* L, const char* className, const char* funct
 {
     // The object or class the function was called on is not one of the arguments.
     const int given = lua_gettop(L) > 0 ? lua_gettop(L) - 1 : 0;
-    return luaL_error(L, "%s:%s: invalid arguments (%d given, expecting %s)", className, functionName, given,
-                      expected);
+    return luaL_error(L, "%s:%s: invalid arguments (%d given, expecting %s)", className, functionName, given, expected);
 }
 
 int luaval_self_error(lua_State* L, const char* className, const char* functionName)

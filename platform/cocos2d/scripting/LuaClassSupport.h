@@ -17,7 +17,7 @@
 struct LuaClassInfo {
     const char* typeName = nullptr;
     const void* metatable = nullptr;
-    const void* owner = nullptr;  // the registering state's marker
+    const void* owner = nullptr;   // the registering state's marker
     LuaClassInfo* next = nullptr;  // the list of registered classes
     bool listed = false;
 };

@@ -17,8 +17,8 @@ constexpr const char* kMotionStreak = "cc.MotionStreak";
 int lua_cocos2dx_MotionStreak_create(lua_State* L)
 {
     cocos2d::Color3B color;
-    if (!lua_istable(L, 1) || lua_gettop(L) != 6 || !lua_isnumber(L, 2) || !lua_isnumber(L, 3) ||
-        !lua_isnumber(L, 4) || !luaval_to_color3b(L, 5, &color))
+    if (!lua_istable(L, 1) || lua_gettop(L) != 6 || !lua_isnumber(L, 2) || !lua_isnumber(L, 3) || !lua_isnumber(L, 4) ||
+        !luaval_to_color3b(L, 5, &color))
         return luaval_argument_error(L, kMotionStreak, "create",
                                      "fade, minSeg, stroke, a colour table and a cc.Texture2D or an image path");
     const float fade = static_cast<float>(lua_tonumber(L, 2));
@@ -132,8 +132,7 @@ int lua_cocos2dx_MotionStreak_setStartingPositionInitialized(lua_State* L)
     const int argc = lua_gettop(L) - 1;
     if (argc != 1)
         return luaval_argument_error(L, kMotionStreak, "setStartingPositionInitialized", "1");
-    self->setStartingPositionInitialized(
-        luaval_check_boolean(L, 2, kMotionStreak, "setStartingPositionInitialized"));
+    self->setStartingPositionInitialized(luaval_check_boolean(L, 2, kMotionStreak, "setStartingPositionInitialized"));
     return 0;
 }
 

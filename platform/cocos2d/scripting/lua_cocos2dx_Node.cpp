@@ -111,8 +111,9 @@ int lua_cocos2dx_Node_addChild(lua_State* L)
     const int argc = lua_gettop(L) - 1;
     Node* child = luaval_to_object<Node>(L, 2);
     if (argc < 1 || argc > 3 || child == nullptr || child == self)
-        return luaval_argument_error(L, kNode, "addChild", "a cc.Node other than self, then an optional "
-                                                            "local Z order and tag");
+        return luaval_argument_error(L, kNode, "addChild",
+                                     "a cc.Node other than self, then an optional "
+                                     "local Z order and tag");
     if (child->getParent() != nullptr)
         return luaL_error(L, "cc.Node:addChild: the child already has a parent");
     if (argc == 1) {

@@ -224,12 +224,13 @@ void lua_register_cocos2dx_studio_classes(lua_State* L)
                                            {"gotoAndPause", processGoto<&ProcessBase::gotoAndPause>},
                                            {"update", lua_cocostudio_ProcessBase_update},
                                        });
-    luaval_register_class<ArmatureAnimation>(L, "ArmatureAnimation", kArmatureAnimation, kProcessBase, true,
-                                             {
-                                                 {"create", lua_cocostudio_ArmatureAnimation_create},
-                                                 {"play", lua_cocostudio_ArmatureAnimation_play},
-                                                 {"getAnimationData", lua_cocostudio_ArmatureAnimation_getAnimationData},
-                                             });
+    luaval_register_class<ArmatureAnimation>(
+        L, "ArmatureAnimation", kArmatureAnimation, kProcessBase, true,
+        {
+            {"create", lua_cocostudio_ArmatureAnimation_create},
+            {"play", lua_cocostudio_ArmatureAnimation_play},
+            {"getAnimationData", lua_cocostudio_ArmatureAnimation_getAnimationData},
+        });
     luaval_register_class<AnimationData>(L, "AnimationData", kAnimationData, "", true,
                                          {
                                              {"create", lua_cocostudio_AnimationData_create},

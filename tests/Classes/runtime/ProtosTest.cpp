@@ -36,9 +36,15 @@ std::string varint(uint64_t value)
     return out;
 }
 
-std::string tag(uint64_t field, int wireType) { return varint(field << 3 | static_cast<uint64_t>(wireType)); }
+std::string tag(uint64_t field, int wireType)
+{
+    return varint(field << 3 | static_cast<uint64_t>(wireType));
+}
 
-std::string varintField(uint64_t field, uint64_t value) { return tag(field, 0) + varint(value); }
+std::string varintField(uint64_t field, uint64_t value)
+{
+    return tag(field, 0) + varint(value);
+}
 
 std::string bytesField(uint64_t field, const std::string& value)
 {
@@ -255,7 +261,8 @@ TEST(FileSendMessages, ParsingKeepsOnlyWhatTheTableHolds)
         {"group never closed", chunk9 + tag(14, 3) + varintField(1, 1), false, false, chunk9},
         {"group closed by another number", chunk9 + tag(14, 3) + tag(15, 4) + varintField(3, 1), false, false, chunk9},
     };
-    for (const ParseCase& c : cases) expectParse<FileSendProtos>(c);
+    for (const ParseCase& c : cases)
+        expectParse<FileSendProtos>(c);
 
     const ParseCase completeCases[] = {
         {"field 2 = 5 is dropped", bytesField(1, "a") + varintField(2, 5) + varintField(3, 0), true, true,
@@ -266,7 +273,8 @@ TEST(FileSendMessages, ParsingKeepsOnlyWhatTheTableHolds)
         {"field 3 = -1", varintField(3, UINT64_MAX), true, true, varintField(3, UINT64_MAX)},
         {"field 3 cut short", bytesField(1, "a") + tag(3, 0) + "\x80", false, false, bytesField(1, "a")},
     };
-    for (const ParseCase& c : completeCases) expectParse<FileSendComplete>(c);
+    for (const ParseCase& c : completeCases)
+        expectParse<FileSendComplete>(c);
 }
 
 TEST(FileSendMessages, DroppedValuesLeaveRequiredFieldsMissing)
@@ -304,15 +312,24 @@ template <class Message>
 Message makeProtos(const ProtosFields& f)
 {
     Message m;
-    if (f.fileName) m.set_file_name(*f.fileName);
-    if (f.chunkIndex) m.set_chunk_index(*f.chunkIndex);
-    if (f.chunkCount) m.set_chunk_count(*f.chunkCount);
-    if (f.contentSize) m.set_content_size(*f.contentSize);
-    if (f.compressType) m.set_compress_type(static_cast<typename Message::CompressType>(*f.compressType));
-    if (f.modifiedTime) m.set_modified_time(*f.modifiedTime);
-    if (f.fileType) m.set_file_type(static_cast<typename Message::FileType>(*f.fileType));
-    if (f.checksum) m.set_checksum(*f.checksum);
-    if (f.uncompressedSize) m.set_uncompressed_size(*f.uncompressedSize);
+    if (f.fileName)
+        m.set_file_name(*f.fileName);
+    if (f.chunkIndex)
+        m.set_chunk_index(*f.chunkIndex);
+    if (f.chunkCount)
+        m.set_chunk_count(*f.chunkCount);
+    if (f.contentSize)
+        m.set_content_size(*f.contentSize);
+    if (f.compressType)
+        m.set_compress_type(static_cast<typename Message::CompressType>(*f.compressType));
+    if (f.modifiedTime)
+        m.set_modified_time(*f.modifiedTime);
+    if (f.fileType)
+        m.set_file_type(static_cast<typename Message::FileType>(*f.fileType));
+    if (f.checksum)
+        m.set_checksum(*f.checksum);
+    if (f.uncompressedSize)
+        m.set_uncompressed_size(*f.uncompressedSize);
     return m;
 }
 
@@ -326,9 +343,12 @@ template <class Message>
 Message makeComplete(const CompleteFields& f)
 {
     Message m;
-    if (f.fileName) m.set_file_name(*f.fileName);
-    if (f.result) m.set_result(static_cast<typename Message::ResultType>(*f.result));
-    if (f.errorCode) m.set_error_code(*f.errorCode);
+    if (f.fileName)
+        m.set_file_name(*f.fileName);
+    if (f.result)
+        m.set_result(static_cast<typename Message::ResultType>(*f.result));
+    if (f.errorCode)
+        m.set_error_code(*f.errorCode);
     return m;
 }
 
@@ -465,7 +485,8 @@ TEST(FileSendRegistrationDeathTest, ShutdownDeletesTheDefaultsAndRegistrationRun
         {
             const FileSendProtos* built = runtime::registeredFileSendProtosDefault();
             runtime::protobuf_AddDesc_Protos_2eproto();
-            if (runtime::registeredFileSendProtosDefault() != built) std::_Exit(2);
+            if (runtime::registeredFileSendProtosDefault() != built)
+                std::_Exit(2);
             google::protobuf::ShutdownProtobufLibrary();
             if (runtime::registeredFileSendProtosDefault() != nullptr ||
                 runtime::registeredFileSendCompleteDefault() != nullptr) {

@@ -38,7 +38,8 @@ protected:
     std::vector<std::string> printableRecord() const
     {
         std::vector<std::string> lines;
-        for (const auto& r : _sdk->getRecord()) lines.push_back(r.printable());
+        for (const auto& r : _sdk->getRecord())
+            lines.push_back(r.printable());
         return lines;
     }
 

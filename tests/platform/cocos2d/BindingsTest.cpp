@@ -162,7 +162,8 @@ TEST_F(Bindings, ObjectsLiveWhileLuaHoldsThem)
 
 TEST_F(Bindings, OneUserdataPerObjectTypedAsItsClass)
 {
-    auto* streak = MotionStreak::create(0.5f, -1.0f, 10.0f, cocos2d::Color3B(), static_cast<cocos2d::Texture2D*>(nullptr));
+    auto* streak =
+        MotionStreak::create(0.5f, -1.0f, 10.0f, cocos2d::Color3B(), static_cast<cocos2d::Texture2D*>(nullptr));
     setGlobal("a", "cc.Node", streak);
     setGlobal("b", "cc.Node", static_cast<cocos2d::Node*>(streak));
     EXPECT_EQ(eval("rawequal(a, b)"), "true");
@@ -177,10 +178,16 @@ TEST_F(Bindings, AWrongSelfIsALuaErrorNotACrash)
     lua_pushlightuserdata(L, reinterpret_cast<void*>(0x10));
     lua_setglobal(L, "light");
     const char* calls[] = {
-        "cc.Node.setPosition(nil, 1, 2)", "cc.Node.setPosition({}, 1, 2)", "cc.Node.setPosition(light, 1, 2)",
-        "cc.Node.setPosition(movement, 1, 2)", "cc.MotionStreak.reset(cc.Node:create())",
-        "cc.Node.create()", "cc.Director.getScheduler(cc.Node:create())", "cc.Texture2D.getPixelsWide(light)",
-        "cc.FileUtils.getWritablePath(movement)", "ccs.ArmatureAnimation.play(movement, 'run')",
+        "cc.Node.setPosition(nil, 1, 2)",
+        "cc.Node.setPosition({}, 1, 2)",
+        "cc.Node.setPosition(light, 1, 2)",
+        "cc.Node.setPosition(movement, 1, 2)",
+        "cc.MotionStreak.reset(cc.Node:create())",
+        "cc.Node.create()",
+        "cc.Director.getScheduler(cc.Node:create())",
+        "cc.Texture2D.getPixelsWide(light)",
+        "cc.FileUtils.getWritablePath(movement)",
+        "ccs.ArmatureAnimation.play(movement, 'run')",
     };
     for (const char* call : calls) {
         EXPECT_EQ(eval(std::string("(pcall(function() return ") + call + " end))"), "false")
@@ -255,7 +262,8 @@ TEST_F(Bindings, ScriptsCanAddMethodsToDerivedClassesAndFieldsToObjects)
     EXPECT_EQ(run("streak = cc.MotionStreak:create(0.5, -1, 10, {r = 1, g = 1, b = 1}, 'none.png')"
                   " streak:setPosition(12, 3) streak.note = 'mine'"),
               "");
-    EXPECT_EQ(eval("streak:headX(), streak.note, rawget(_G, 'note'), rawget(cc.MotionStreak, 'note')"), "12,mine,nil,nil")
+    EXPECT_EQ(eval("streak:headX(), streak.note, rawget(_G, 'note'), rawget(cc.MotionStreak, 'note')"),
+              "12,mine,nil,nil")
         << "a field set on an object stays with that object";
     EXPECT_EQ(eval("ccs.Bone:create():label()"), "bone");
 }

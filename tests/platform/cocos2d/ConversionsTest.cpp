@@ -22,8 +22,8 @@ TEST_F(Conversions, BooleanAcceptsBooleansAndNilOnly)
         bool ok;
         bool result;
     };
-    const Case cases[] = {{"true", true, true},  {"false", true, false}, {"nil", true, false}, {"1", false, true},
-                          {"0", false, true},    {"'true'", false, true}, {"{}", false, true}};
+    const Case cases[] = {{"true", true, true}, {"false", true, false},  {"nil", true, false}, {"1", false, true},
+                          {"0", false, true},   {"'true'", false, true}, {"{}", false, true}};
     for (const Case& c : cases) {
         push(c.value);
         bool out = true;

@@ -9,8 +9,8 @@
 #include "EngineTestSupport.h"
 #include "NSRunLoop.h"
 #include "base/CCAutoreleasePool.h"
-#include "base/CCScriptSupport.h"
 #include "base/CCScheduler.h"
+#include "base/CCScriptSupport.h"
 #include "platform/CCApplication.h"
 
 USING_NS_CC;

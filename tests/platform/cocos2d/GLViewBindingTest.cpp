@@ -53,7 +53,10 @@ protected:
         (view->*phase)(1, ids, xs, ys);
     }
 
-    std::string touchState() { return eval("view:isTouchDown(), view:getLastTouchLocation().x, view:getLastTouchLocation().y"); }
+    std::string touchState()
+    {
+        return eval("view:isTouchDown(), view:getLastTouchLocation().x, view:getLastTouchLocation().y");
+    }
 };
 
 TEST_F(GLViewBinding, NoViewInstalledGivesNil)
@@ -69,8 +72,9 @@ TEST_F(GLViewBinding, TouchesReachScriptsInDesignCoordinates)
     // Design area twice the frame: frame pixels (top-left origin) map to x * 2, 640 - y * 2.
     view->setDesignResolutionSize(960, 640, ResolutionPolicy::SHOW_ALL);
     ASSERT_EQ(run("view = cc.Director:getInstance():getOpenGLView()"), "");
-    EXPECT_EQ(eval("rawequal(getmetatable(view), cc.GLView), rawequal(view, cc.Director:getInstance():getOpenGLView())"),
-              "true,true")
+    EXPECT_EQ(
+        eval("rawequal(getmetatable(view), cc.GLView), rawequal(view, cc.Director:getInstance():getOpenGLView())"),
+        "true,true")
         << "the view must come back as one cc.GLView object";
     EXPECT_EQ(touchState(), "false,0,0") << "before any touch nothing is down";
 
@@ -134,8 +138,11 @@ TEST_F(GLViewBinding, WrongCallsAreLuaErrors)
     ASSERT_NE(installHeadlessView(), nullptr) << "no headless GL view could be made (EGL surfaceless on Mesa)";
     ASSERT_EQ(run("view = cc.Director:getInstance():getOpenGLView()"), "");
     const char* calls[] = {
-        "view.isTouchDown()", "cc.GLView.getLastTouchLocation(cc.Node:create())", "view:getFrameSize(1)",
-        "cc.GLView.getDesignResolutionSize({})", "cc.Director:getInstance():getOpenGLView(1)",
+        "view.isTouchDown()",
+        "cc.GLView.getLastTouchLocation(cc.Node:create())",
+        "view:getFrameSize(1)",
+        "cc.GLView.getDesignResolutionSize({})",
+        "cc.Director:getInstance():getOpenGLView(1)",
     };
     for (const char* call : calls) {
         EXPECT_EQ(eval(std::string("(pcall(function() return ") + call + " end))"), "false")

@@ -95,9 +95,7 @@ TEST_F(LuaEngineTest, RequireFindsModulesInTheGameAndThePreloadsOnly)
         const char* module;
         const char* found;  // the first value of pcall(require, module)
     } cases[] = {
-        {"probe", "false"},
-        {"probe-socket.core", "false"},
-        {"rooted-socket.core", "false"},
+        {"probe", "false"},   {"probe-socket.core", "false"}, {"rooted-socket.core", "false"},
         {"src.game", "true"},  // the engine's loader: the game's search paths
         {"ffi", "true"},       // LuaJIT's own preload
     };
@@ -193,8 +191,8 @@ TEST_F(LuaEngineTest, AFailingScheduledFunctionIsLoggedWithItsTraceback)
 TEST_F(LuaEngineTest, AHandlerOfAnEarlierStateCallsNothing)
 {
     cocos2d::ScriptEngineManager::getInstance()->setScriptEngine(cocos2d::LuaEngine::getInstance());
-    EXPECT_EQ(run("cc.Director:getInstance():getScheduler():scheduleScriptFunc(function() oldRan = true end, 0, false)"),
-              "");
+    EXPECT_EQ(
+        run("cc.Director:getInstance():getScheduler():scheduleScriptFunc(function() oldRan = true end, 0, false)"), "");
     cocos2d::ScriptEngineManager::getInstance()->removeScriptEngine();
     L = cocos2d::LuaEngine::getInstance()->getLuaStack()->getLuaState();
     cocos2d::ScriptEngineManager::getInstance()->setScriptEngine(cocos2d::LuaEngine::getInstance());

@@ -20,9 +20,9 @@
 #include "2d/CCNode.h"
 #include "2d/CCScene.h"
 #include "EngineTestSupport.h"
-#include "LogCapture.h"
 #include "GLShaderProgram.h"
 #include "GLSurface.h"
+#include "LogCapture.h"
 #include "QuadNode.h"
 #include "TempDir.h"
 #include "platform/CCFileUtils.h"
@@ -117,8 +117,7 @@ TEST_F(RenderTest, SceneIsDrawnThroughDirectorAndRendererIntoTheHeadlessFramebuf
     auto expectColour = [&](int x, int yTop, Pixel want, const char* what) {
         const Pixel p = pixelAt(pixels, 160, x, yTop);
         EXPECT_TRUE(p.r == want.r && p.g == want.g && p.b == want.b && p.a == want.a)
-            << what << ": pixel (" << x << "," << yTop << ") is " << p.r << "," << p.g << "," << p.b << ","
-            << p.a;
+            << what << ": pixel (" << x << "," << yTop << ") is " << p.r << "," << p.g << "," << p.b << "," << p.a;
     };
     // Design (x, y) maps to pixel (2x, 120 - 2y) from the top.
     expectColour(20, 60, {255, 0, 0, 255}, "red quad");
@@ -232,8 +231,8 @@ TEST_F(RenderTest, ImageDecoderRefusesBadDataAndOversizedImages)
     EXPECT_FALSE(image.initWithImageData(notPng, sizeof(notPng))) << "non-PNG data must be refused";
     EXPECT_FALSE(image.initWithImageData(nullptr, 0));
     // A valid PNG header claiming 100000 x 1 pixels, then nothing: refused before any allocation.
-    const unsigned char huge[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                                  0, 1, 0x86, 0xA0, 0, 0, 0, 1, 8, 6, 0, 0, 0, 0x5D, 0x7E, 0x16, 0xD5};
+    const unsigned char huge[] = {0x89, 'P',  'N',  'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I',  'H',  'D',  'R', 0,
+                                  1,    0x86, 0xA0, 0,   0,    0,    1,    8,    6, 0, 0, 0,  0x5D, 0x7E, 0x16, 0xD5};
     EXPECT_FALSE(image.initWithImageData(huge, sizeof(huge))) << "an image over the size cap must be refused";
     EXPECT_EQ(image.getWidth(), 0) << "a refused image must leave the object empty";
 

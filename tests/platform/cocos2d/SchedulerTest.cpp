@@ -92,7 +92,8 @@ TEST_F(SchedulerTest, RemovalAndAdditionDuringAnUpdateAreSafe)
 
     log.clear();
     scheduler.update(0.1f);
-    EXPECT_EQ(log, (std::vector<int>{4, 3})) << "a target added during the update must run from the next frame, by priority";
+    EXPECT_EQ(log, (std::vector<int>{4, 3}))
+        << "a target added during the update must run from the next frame, by priority";
 
     // A target deleted during the frame (its last reference released in another update).
     log.clear();

@@ -178,7 +178,7 @@ TEST_F(ScriptLoader, CompiledBytecodeLoadsOnlyEnciphered)
     EXPECT_NE(runFile("src/compiled.lua"), 0) << "a plain precompiled file must be refused";
     EXPECT_EQ(eval("bytecodeRuns"), "1") << "a plain precompiled file ran";
     EXPECT_NE(logged.text().find("src/compiled.luac"), std::string::npos) << "the refusal must name the file:\n"
-                                                                       << logged.text();
+                                                                          << logged.text();
 }
 
 TEST_F(ScriptLoader, EveryLengthRoundTrips)
@@ -209,15 +209,14 @@ TEST_F(ScriptLoader, KeyAndSignEnableDecipheringOnlyWhenAllAreGiven)
         bool enabled;
     };
     const Case cases[] = {
-        {"k3yTst", 6, "XXTEA", 5, true}, {nullptr, 6, "XXTEA", 5, false}, {"k3yTst", 0, "XXTEA", 5, false},
+        {"k3yTst", 6, "XXTEA", 5, true},  {nullptr, 6, "XXTEA", 5, false},  {"k3yTst", 0, "XXTEA", 5, false},
         {"k3yTst", 6, nullptr, 5, false}, {"k3yTst", 6, "XXTEA", 0, false}, {"k3yTst", -1, "XXTEA", 5, false},
     };
     for (const Case& c : cases) {
         enableKey();
         stack()->setXXTEAKeyAndSign(c.key, c.keyLen, c.sign, c.signLen);
-        EXPECT_EQ(stack()->isXXTEAEnabled(), c.enabled)
-            << "key " << (c.key ? c.key : "null") << "/" << c.keyLen << ", sign " << (c.sign ? c.sign : "null")
-            << "/" << c.signLen;
+        EXPECT_EQ(stack()->isXXTEAEnabled(), c.enabled) << "key " << (c.key ? c.key : "null") << "/" << c.keyLen
+                                                        << ", sign " << (c.sign ? c.sign : "null") << "/" << c.signLen;
     }
     // The stack keeps its own copies.
     char key[] = "k3yTst";
@@ -249,7 +248,8 @@ TEST_F(ScriptLoader, DamagedOrForeignCiphertextIsALoadErrorNamingTheFile)
         uint32_t k[4] = {0, 0, 0, 0};
         std::memcpy(k, KEY.data(), KEY.size());
         xxtea::encryptWords(words.data(), words.size(), k);
-        cases.push_back({"badlength", SIGN + std::string(reinterpret_cast<const char*>(words.data()), words.size() * 4)});
+        cases.push_back(
+            {"badlength", SIGN + std::string(reinterpret_cast<const char*>(words.data()), words.size() * 4)});
     }
     for (const auto& c : cases) {
         logged.clear();
@@ -265,9 +265,9 @@ TEST_F(ScriptLoader, DamagedOrForeignCiphertextIsALoadErrorNamingTheFile)
 TEST_F(ScriptLoader, RuntimeErrorsAreLoggedWithTheirTraceback)
 {
     writeFile(resourceRoot + "src/broken.lua",
-                       "local function inner() error('boom in inner') end\n"
-                       "local function outer() inner() end\n"
-                       "outer()\n");
+              "local function inner() error('boom in inner') end\n"
+              "local function outer() inner() end\n"
+              "outer()\n");
     EXPECT_NE(runFile("src/broken.lua"), 0) << "a script error must give a non-zero status";
     const std::string log = logged.text();
     EXPECT_NE(log.find("[LUA ERROR]"), std::string::npos) << log;
@@ -284,7 +284,8 @@ TEST_F(ScriptLoader, SyntaxErrorsAndMissingFilesAreReported)
     logged.clear();
     EXPECT_NE(runFile("src/missing.lua"), 0);
     EXPECT_TRUE(logged.contains("src/missing.luac") && logged.contains("src/missing.lua'"))
-        << "a missing script names the files tried:\n" << logged.text();
+        << "a missing script names the files tried:\n"
+        << logged.text();
 }
 
 TEST_F(ScriptLoader, FileNamesAreNeverParsedAsCode)
@@ -308,7 +309,8 @@ TEST_F(ScriptLoader, TheEncipherToolMakesFilesTheLoaderReads)
 
     stack()->setXXTEAKeyAndSign(LANTERNFALL_SCRIPT_KEY, static_cast<int>(std::strlen(LANTERNFALL_SCRIPT_KEY)),
                                 LANTERNFALL_SCRIPT_SIGN, static_cast<int>(std::strlen(LANTERNFALL_SCRIPT_SIGN)));
-    EXPECT_EQ(runFile("src/tooldefault.lua"), 0) << "the tool's default key and sign are the build's:\n" << logged.text();
+    EXPECT_EQ(runFile("src/tooldefault.lua"), 0) << "the tool's default key and sign are the build's:\n"
+                                                 << logged.text();
     EXPECT_EQ(eval("fromTool"), "ok");
 
     EXPECT_EQ(run("fromTool = nil"), "");

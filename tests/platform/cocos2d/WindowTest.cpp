@@ -65,8 +65,8 @@ TEST_F(WindowSurfaceTest, WindowViewDrawsAndReadsBackTheLastFrame)
 
 TEST_F(WindowSurfaceTest, AutomaticBackendPicksTheWindowWhenADisplayIsThere)
 {
-    CCEAGLView* view = CCEAGLView::viewWithFrame(CGRectMake(0, 0, 64, 64), kEAGLColorFormatRGBA8, 0, false,
-                                                 nullptr, false, 0);
+    CCEAGLView* view =
+        CCEAGLView::viewWithFrame(CGRectMake(0, 0, 64, 64), kEAGLColorFormatRGBA8, 0, false, nullptr, false, 0);
     ASSERT_NE(view, nullptr);
     EXPECT_FALSE(view->isHeadless()) << "with DISPLAY set the automatic choice must be the window";
     delete view;
@@ -76,8 +76,8 @@ TEST_F(WindowSurfaceTest, AutomaticBackendPicksTheWindowWhenADisplayIsThere)
 TEST_F(WindowSurfaceTest, OnlyAPressOfKeyMAsksForAMemoryWarning)
 {
     CCEAGLView::setPreferredBackend(CCEAGLView::Backend::Window);
-    CCEAGLView* view = CCEAGLView::viewWithFrame(CGRectMake(0, 0, 64, 64), kEAGLColorFormatRGBA8, 0, false,
-                                                 nullptr, false, 0);
+    CCEAGLView* view =
+        CCEAGLView::viewWithFrame(CGRectMake(0, 0, 64, 64), kEAGLColorFormatRGBA8, 0, false, nullptr, false, 0);
     CCEAGLView::setPreferredBackend(CCEAGLView::Backend::Automatic);
     ASSERT_NE(view, nullptr);
     int requests = 0;

@@ -9,7 +9,10 @@
 
 namespace {
 
-const unsigned char* bytes(const std::string& s) { return reinterpret_cast<const unsigned char*>(s.data()); }
+const unsigned char* bytes(const std::string& s)
+{
+    return reinterpret_cast<const unsigned char*>(s.data());
+}
 
 std::vector<unsigned char> fromHex(const std::string& hex)
 {

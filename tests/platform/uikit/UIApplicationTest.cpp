@@ -103,19 +103,31 @@ TEST_F(UIApplicationTest, WindowEventsBecomeLifecycleCallbacksInThePhonesOrder)
     auto focus = [](bool f) { return [f](UIApplication* a) { a->windowFocusChanged(f); }; };
     auto iconify = [](bool i) { return [i](UIApplication* a) { a->windowIconifyChanged(i); }; };
     const std::vector<Case> cases = {
-        {"focus lost, gained", {focus(false), focus(true)}, {"willResignActive", "didBecomeActive"},
+        {"focus lost, gained",
+         {focus(false), focus(true)},
+         {"willResignActive", "didBecomeActive"},
          UIApplicationState::Active},
-        {"focus lost twice resigns once", {focus(false), focus(false)}, {"willResignActive"}, UIApplicationState::Inactive},
+        {"focus lost twice resigns once",
+         {focus(false), focus(false)},
+         {"willResignActive"},
+         UIApplicationState::Inactive},
         {"focus gained while active does nothing", {focus(true)}, {}, UIApplicationState::Active},
-        {"iconify from active resigns before the background", {iconify(true)},
-         {"willResignActive", "didEnterBackground"}, UIApplicationState::Background},
-        {"restore comes to the foreground before becoming active", {iconify(true), iconify(false)},
+        {"iconify from active resigns before the background",
+         {iconify(true)},
+         {"willResignActive", "didEnterBackground"},
+         UIApplicationState::Background},
+        {"restore comes to the foreground before becoming active",
+         {iconify(true), iconify(false)},
          {"willResignActive", "didEnterBackground", "willEnterForeground", "didBecomeActive"},
          UIApplicationState::Active},
-        {"iconify after focus loss does not resign again", {focus(false), iconify(true)},
-         {"willResignActive", "didEnterBackground"}, UIApplicationState::Background},
-        {"focus gained in the background waits for the restore", {iconify(true), focus(true)},
-         {"willResignActive", "didEnterBackground"}, UIApplicationState::Background},
+        {"iconify after focus loss does not resign again",
+         {focus(false), iconify(true)},
+         {"willResignActive", "didEnterBackground"},
+         UIApplicationState::Background},
+        {"focus gained in the background waits for the restore",
+         {iconify(true), focus(true)},
+         {"willResignActive", "didEnterBackground"},
+         UIApplicationState::Background},
         {"restore while not iconified does nothing", {iconify(false)}, {}, UIApplicationState::Active},
     };
     for (const Case& c : cases) {
@@ -275,7 +287,7 @@ TEST_F(UIApplicationTest, HeadlessRunsArePacedUnlessTheyHaveARefreshLimit)
 
 int64_t monotonicNanoseconds()
 {
-    timespec now {};
+    timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
@@ -348,13 +360,18 @@ TEST_F(UIApplicationTest, AResizeAcrossTheAspectRotatesOnlyWhereTheControllerAll
         UIInterfaceOrientation expected;  // Unknown: no rotation
     };
     const std::vector<Case> cases = {
-        {"5.1 subview, landscape right allowed", "5.1", false, 1u << 3, 0, true, 900, 500, UIInterfaceOrientationLandscapeRight},
+        {"5.1 subview, landscape right allowed", "5.1", false, 1u << 3, 0, true, 900, 500,
+         UIInterfaceOrientationLandscapeRight},
         {"5.1 only landscape left", "5.1", false, 1u << 4, 0, true, 900, 500, UIInterfaceOrientationLandscapeLeft},
         {"5.1 nothing allowed", "5.1", false, 0, 0, true, 900, 500, UIInterfaceOrientationUnknown},
-        {"7.1 root, mask landscape", "7.1", true, 0, UIInterfaceOrientationMaskLandscape, true, 900, 500, UIInterfaceOrientationLandscapeRight},
-        {"7.1 mask landscape but no autorotate", "7.1", true, 0, UIInterfaceOrientationMaskLandscape, false, 900, 500, UIInterfaceOrientationUnknown},
-        {"6.0 mask portrait only", "6.0", true, 0, UIInterfaceOrientationMaskPortrait, true, 900, 500, UIInterfaceOrientationUnknown},
-        {"same aspect is no rotation", "7.1", true, 0, UIInterfaceOrientationMaskAll, true, 400, 700, UIInterfaceOrientationUnknown},
+        {"7.1 root, mask landscape", "7.1", true, 0, UIInterfaceOrientationMaskLandscape, true, 900, 500,
+         UIInterfaceOrientationLandscapeRight},
+        {"7.1 mask landscape but no autorotate", "7.1", true, 0, UIInterfaceOrientationMaskLandscape, false, 900, 500,
+         UIInterfaceOrientationUnknown},
+        {"6.0 mask portrait only", "6.0", true, 0, UIInterfaceOrientationMaskPortrait, true, 900, 500,
+         UIInterfaceOrientationUnknown},
+        {"same aspect is no rotation", "7.1", true, 0, UIInterfaceOrientationMaskAll, true, 400, 700,
+         UIInterfaceOrientationUnknown},
     };
     for (const Case& c : cases) {
         inFreshProcess([&] {
