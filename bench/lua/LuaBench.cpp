@@ -25,8 +25,9 @@
 namespace {
 
 constexpr int CALLS_PER_ITERATION = 1000;
-const std::string KEY = "mQ4vTz";
-const std::string SIGN = "XXTEA";
+// The game's key and sign, from the build settings.
+const std::string KEY = LANTERNFALL_SCRIPT_KEY;
+const std::string SIGN = LANTERNFALL_SCRIPT_SIGN;
 
 int bareFunction(lua_State*)
 {
@@ -219,7 +220,7 @@ void runLoad(benchmark::State& state, bool enciphered)
 {
     Fixture fixture;
     cocos2d::LuaStack* stack = cocos2d::LuaEngine::getInstance()->getLuaStack();
-    stack->setXXTEAKeyAndSign(KEY.data(), 6, SIGN.data(), 5);
+    stack->setXXTEAKeyAndSign(KEY.data(), static_cast<int>(KEY.size()), SIGN.data(), static_cast<int>(SIGN.size()));
     const std::string chunk = enciphered ? encipher(makeScript()) : makeScript();
     for (auto _ : state) {
         if (stack->luaLoadBuffer(fixture.L, chunk.data(), chunk.size(), "@bench.lua") != 0)
@@ -244,7 +245,7 @@ void BM_Load_EncipheredFileThroughLoader(benchmark::State& state)
     Fixture fixture;
     lua_State* L = fixture.L;
     cocos2d::LuaStack* stack = cocos2d::LuaEngine::getInstance()->getLuaStack();
-    stack->setXXTEAKeyAndSign(KEY.data(), 6, SIGN.data(), 5);
+    stack->setXXTEAKeyAndSign(KEY.data(), static_cast<int>(KEY.size()), SIGN.data(), static_cast<int>(SIGN.size()));
     const std::string chunk = encipher(makeScript());
     const TempDir dir("bench-lua");
     dir.write("benchmod.lua", chunk);
